@@ -19,23 +19,40 @@ function(brax_add_library name)
   endif()
 endfunction()
 
-# brax_add_tests(Name [DEPENDS lib...] [PROPERTIES ...])
-# Every tests/*.cpp of the library becomes one GoogleTest executable, Name_tests.
+# brax_add_tests(Name [DEPENDS lib...])
+# Every tests/*.cpp of the library becomes one GoogleTest executable, Name_tests,
+# whose tests CTest runs one by one. Tests that need an X display go in
+# tests/display/*.cpp: they become Name_display_tests, run as one CTest test
+# under a private Xvfb server of its own (xvfb-run -a picks a free display).
 function(brax_add_tests name)
   if(NOT VANTREL_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(NOT test_sources)
-    return()
+  if(test_sources)
+    brax_test_executable(${name}_tests ${name} "${ARG_DEPENDS}" ${test_sources})
+    gtest_discover_tests(${name}_tests
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${name})
   endif()
-  add_executable(${name}_tests ${test_sources})
-  target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name}_tests PRIVATE
-    BRAX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${name}_tests
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${name})
+
+  file(GLOB display_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/display/*.cpp)
+  if(display_sources)
+    brax_test_executable(${name}_display_tests ${name} "${ARG_DEPENDS}" ${display_sources})
+    add_test(NAME ${name}_display_tests
+      COMMAND xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX"
+              $<TARGET_FILE:${name}_display_tests>
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}_display_tests PROPERTIES LABELS "${name};display" TIMEOUT 300)
+  endif()
+endfunction()
+
+function(brax_test_executable target library depends)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE ${library} ${depends} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${target} PRIVATE
+    BRAX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    BRAX_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
 endfunction()
