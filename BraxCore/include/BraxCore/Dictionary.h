@@ -1,0 +1,165 @@
+#pragma once
+
+#include <BraxCore/Assert.h>
+#include <BraxCore/DictionaryItem.h>
+#include <BraxCore/SearchResult.h>
+#include <BraxCore/SortedItemArray.h>
+#include <BraxCore/Strings.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+namespace BraxCore
+{
+    // UTF-8 text keys to values, kept sorted by code point (case-sensitive) in one
+    // array of item pointers and found by binary search. A key may be a range of a
+    // larger text (a size in bytes) or NUL-terminated (size -1); both forms of the
+    // same characters are the same key.
+    //
+    // The default state is constant data, so process-wide dictionaries are usable
+    // before any constructor has run.
+    template <typename T>
+    class Dictionary
+    {
+    public:
+        DictionaryItem<T>** buffer;
+        uint32_t bufferSize;
+        uint32_t count;
+        // Chosen when the dictionary is made: items added under one setting must
+        // be released under the same one.
+        bool copyKeys;
+
+        constexpr Dictionary() : buffer(nullptr), bufferSize(0), count(0), copyKeys(true) {}
+
+        // With copyKeys false the items refer to the caller's key texts, which
+        // must outlive them.
+        explicit constexpr Dictionary(bool copyKeys) : buffer(nullptr), bufferSize(0), count(0), copyKeys(copyKeys) {}
+
+        Dictionary(const Dictionary& other) : Dictionary(other.copyKeys)
+        {
+            for (uint32_t index = 0; index < other.count; ++index)
+            {
+                const DictionaryItem<T>* item = other.buffer[index];
+                SortedItemArray::Insert(this->buffer, this->bufferSize, this->count, index,
+                                        NewItem(item->key, item->keySizeInBytes, item->value));
+            }
+        }
+
+        Dictionary(Dictionary&& other) noexcept
+            : buffer(other.buffer), bufferSize(other.bufferSize), count(other.count), copyKeys(other.copyKeys)
+        {
+            other.buffer = nullptr;
+            other.bufferSize = 0;
+            other.count = 0;
+        }
+
+        Dictionary& operator=(const Dictionary& other)
+        {
+            if (this != &other)
+            {
+                Dictionary copy(other);
+                Swap(copy);
+            }
+            return *this;
+        }
+
+        Dictionary& operator=(Dictionary&& other) noexcept
+        {
+            if (this != &other)
+            {
+                Dictionary taken(std::move(other));
+                Swap(taken);
+            }
+            return *this;
+        }
+
+        ~Dictionary() { Clear(true); }
+
+        SearchResult Find(const char* key) const { return Find(key, -1); }
+
+        SearchResult Find(const char* key, int32_t keySizeInBytes) const
+        {
+            return SortedItemArray::Find(this->count, [&](uint32_t index) {
+                const DictionaryItem<T>* item = this->buffer[index];
+                return static_cast<int>(Strings::Compare(key, keySizeInBytes, item->key, item->keySizeInBytes));
+            });
+        }
+
+        DictionaryItem<T>* Add(const char* key, const T& value) { return Add(key, -1, value); }
+
+        // An existing key keeps its first stored form; only the value is replaced,
+        // and the old value is left to whoever owns it.
+        DictionaryItem<T>* Add(const char* key, int32_t keySizeInBytes, const T& value)
+        {
+            SearchResult found = Find(key, keySizeInBytes);
+            if (found.exists)
+            {
+                DictionaryItem<T>* item = this->buffer[found.index];
+                item->value = value;
+                return item;
+            }
+            DictionaryItem<T>* item = NewItem(key, keySizeInBytes, value);
+            SortedItemArray::Insert(this->buffer, this->bufferSize, this->count, found.index, item);
+            return item;
+        }
+
+        void RemoveByIndex(uint32_t index)
+        {
+            if (index >= this->count)
+                return;
+            DeleteItem(this->buffer[index]);
+            SortedItemArray::Erase(this->buffer, this->count, index);
+        }
+
+        void Remove(const char* key)
+        {
+            SearchResult found = Find(key);
+            if (found.exists)
+                RemoveByIndex(found.index);
+        }
+
+        // Deletes every item; releaseBuffer also frees the array, so that the
+        // next Add starts growing from 1 again.
+        void Clear(bool releaseBuffer)
+        {
+            for (uint32_t index = 0; index < this->count; ++index)
+                DeleteItem(this->buffer[index]);
+            this->count = 0;
+            if (releaseBuffer)
+            {
+                std::free(this->buffer);
+                this->buffer = nullptr;
+                this->bufferSize = 0;
+            }
+        }
+
+    private:
+        DictionaryItem<T>* NewItem(const char* key, int32_t keySizeInBytes, const T& value) const
+        {
+            const char* storedKey = key;
+            if (this->copyKeys)
+            {
+                char* keyCopy = Strings::Create(key, keySizeInBytes);
+                BRAXCORE_ASSERT(keyCopy != nullptr);
+                storedKey = keyCopy;
+            }
+            return new DictionaryItem<T>{storedKey, keySizeInBytes, value};
+        }
+
+        void DeleteItem(DictionaryItem<T>* item) const
+        {
+            if (this->copyKeys)
+                std::free(const_cast<char*>(item->key));
+            delete item;
+        }
+
+        void Swap(Dictionary& other) noexcept
+        {
+            std::swap(this->buffer, other.buffer);
+            std::swap(this->bufferSize, other.bufferSize);
+            std::swap(this->count, other.count);
+            std::swap(this->copyKeys, other.copyKeys);
+        }
+    };
+}
