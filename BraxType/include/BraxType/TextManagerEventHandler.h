@@ -1,0 +1,18 @@
+#pragma once
+
+namespace BraxType
+{
+    class TextManager;
+
+    // Told after every change of a text manager's text. The manager passes
+    // itself, so a handler can read the new text with GetText.
+    class TextManagerEventHandler
+    {
+    public:
+        virtual void OnTextChanged(TextManager* manager) { (void)manager; }
+
+    protected:
+        // The manager never deletes its handler; owners delete it as what it is.
+        ~TextManagerEventHandler() = default;
+    };
+}

@@ -1,0 +1,181 @@
+#include <BraxType/Cache.h>
+
+#include "CacheFileBytes.h"
+#include "ErrorCatcher.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace BraxType;
+
+namespace
+{
+    struct CachedFont
+    {
+        std::string path;
+        std::int32_t reserved;
+        std::string family;
+        std::vector<std::string> styles;
+
+        bool operator==(const CachedFont& other) const
+        {
+            return path == other.path && reserved == other.reserved && family == other.family && styles == other.styles;
+        }
+    };
+
+    std::vector<CachedFont> Entries(const Cache& cache)
+    {
+        std::vector<CachedFont> entries;
+        for (std::uint32_t index = 0; index < cache.entries.count; ++index)
+        {
+            const CacheEntry* entry = cache.entries.buffer[index]->value;
+            EXPECT_STREQ(cache.entries.buffer[index]->key, entry->path);
+            CachedFont font{entry->path, entry->reserved, entry->family, {}};
+            for (const BraxCore::StringBuilderNode* word = entry->styles.root; word != nullptr; word = word->next)
+                font.styles.emplace_back(word->start, word->end);
+            entries.push_back(font);
+        }
+        return entries;
+    }
+
+    // A cache file whose entries name files that exist, so that reading keeps them.
+    class CacheFileTest : public testing::Test
+    {
+    protected:
+        TemporaryFolder folder;
+        std::string fontA = folder.Write("a.ttf", "not really a font");
+        std::string fontB = folder.Write("b.ttf", "not really a font");
+        std::string cacheFile = folder.File("fonts.cache");
+        ErrorCatcher errors;
+
+        void WriteCache(const CacheFileBytes& file) { folder.Write("fonts.cache", file.bytes); }
+    };
+}
+
+TEST_F(CacheFileTest, AnEmptyCacheWritesExactlyEightBytes)
+{
+    {
+        Cache cache(cacheFile.c_str());
+        EXPECT_STREQ(cache.absolutePath, cacheFile.c_str());
+        EXPECT_EQ(cache.entries.count, 0u);
+    }
+    EXPECT_EQ(folder.Read("fonts.cache"), (std::vector<unsigned char>{0x8D, 0xB5, 0x6A, 0xF4, 0, 0, 0, 0}));
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(CacheFileTest, EntriesSurviveARoundTripInPathOrder)
+{
+    // Stored words are normalised again on reading: Demi becomes Bold and
+    // the duplicate vanishes, while a word with white space stays one word.
+    WriteCache(CacheFileBytes().Header(2)
+                   .Entry(fontB, "Family B", {"Demi", "bold", "Book", "Semi Condensed"}, 7)
+                   .Entry(fontA, "Family A", {}));
+    const std::vector<CachedFont> expected = {
+        {fontA, 0, "Family A", {}},
+        {fontB, 7, "Family B", {"Bold", "Semi Condensed"}},
+    };
+    {
+        Cache cache(cacheFile.c_str());
+        EXPECT_EQ(Entries(cache), expected);
+    }
+    Cache again(cacheFile.c_str());
+    EXPECT_EQ(Entries(again), expected);
+    EXPECT_EQ(folder.Read("fonts.cache"),
+              CacheFileBytes().Header(2)
+                  .Entry(fontA, "Family A", {})
+                  .Entry(fontB, "Family B", {"Bold", "Semi Condensed"}, 7).bytes);
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(CacheFileTest, EntriesOfFilesThatAreGoneAreDropped)
+{
+    WriteCache(CacheFileBytes().Header(2).Entry(folder.File("gone.ttf"), "Gone", {}).Entry(fontA, "A", {}));
+    Cache cache(cacheFile.c_str());
+    ASSERT_EQ(cache.entries.count, 1u);
+    EXPECT_EQ(Entries(cache)[0].path, fontA);
+}
+
+TEST_F(CacheFileTest, ARepeatedPathKeepsTheLaterEntry)
+{
+    // The earlier entry is freed; the leak checker would see it otherwise.
+    WriteCache(CacheFileBytes().Header(2).Entry(fontA, "First", {"Bold"}).Entry(fontA, "Second", {}));
+    Cache cache(cacheFile.c_str());
+    EXPECT_EQ(Entries(cache), (std::vector<CachedFont>{{fontA, 0, "Second", {}}}));
+}
+
+TEST_F(CacheFileTest, AWrongMagicIsRejectedAndTheFileOverwritten)
+{
+    // The magic in the other byte order.
+    WriteCache(CacheFileBytes().UInt32(0x8DB56AF4u).UInt32(1).Entry(fontA, "A", {}));
+    {
+        Cache cache(cacheFile.c_str());
+        EXPECT_EQ(cache.entries.count, 0u);
+        EXPECT_EQ(errors.messages.size(), 1u);
+    }
+    EXPECT_EQ(folder.Read("fonts.cache").size(), 8u);
+}
+
+TEST_F(CacheFileTest, ReadFileRejectsANullFileAndAShortMagic)
+{
+    Cache cache(nullptr);
+    EXPECT_FALSE(cache.ReadFile(nullptr));
+    WriteCache(CacheFileBytes().UInt32(0xF46AB58Du));
+    std::FILE* file = std::fopen(cacheFile.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::fgetc(file);
+    EXPECT_FALSE(cache.ReadFile(file));
+    std::fclose(file);
+    EXPECT_FALSE(cache.WriteFile());
+}
+
+TEST_F(CacheFileTest, ADamagedFileKeepsTheEntriesBeforeTheDamage)
+{
+    const std::vector<unsigned char> complete = CacheFileBytes().Header(2).Entry(fontA, "A", {"Bold"}).bytes;
+    const std::vector<unsigned char> second = CacheFileBytes().Entry(fontB, "B", {"Italic", "Bold"}).bytes;
+
+    struct Case { const char* name; std::vector<unsigned char> bytes; std::uint32_t kept; };
+    std::vector<Case> cases;
+    // Every cut through the second entry.
+    for (std::size_t cut = 0; cut < second.size(); ++cut)
+    {
+        std::vector<unsigned char> bytes = complete;
+        bytes.insert(bytes.end(), second.begin(), second.begin() + static_cast<std::ptrdiff_t>(cut));
+        cases.push_back({"cut", bytes, 1});
+    }
+    cases.push_back({"count of 0xFFFFFFFF",
+                     CacheFileBytes().Header(0xFFFFFFFFu).Entry(fontA, "A", {}).Entry(fontB, "B", {}).bytes, 2});
+    cases.push_back({"path length of 0xFFFFFFFF",
+                     CacheFileBytes().Header(2).Entry(fontA, "A", {}).UInt32(0xFFFFFFFFu).bytes, 1});
+    cases.push_back({"family length of 0xFFFFFFF0",
+                     CacheFileBytes().Header(2).Entry(fontA, "A", {}).Text(fontB).UInt32(0).UInt32(0xFFFFFFF0u).bytes, 1});
+    cases.push_back({"style count of 0xFFFFFFFF",
+                     CacheFileBytes().Header(2).Entry(fontA, "A", {}).Text(fontB).UInt32(0).Text("B").UInt32(0xFFFFFFFFu).Text("Bold").bytes, 1});
+    cases.push_back({"word longer than allowed",
+                     CacheFileBytes().Header(2).Entry(fontA, "A", {}).Entry(fontB, "B", {std::string(Cache::MaxStyleWordLength + 1, 'x')}).bytes, 1});
+    cases.push_back({"no count", CacheFileBytes().UInt32(0xF46AB58Du).bytes, 0});
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.bytes.size()) + " bytes");
+        folder.Write("damaged.cache", c.bytes);
+        std::FILE* file = std::fopen(folder.File("damaged.cache").c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        Cache cache(nullptr);
+        EXPECT_TRUE(cache.ReadFile(file));
+        std::fclose(file);
+        EXPECT_EQ(cache.entries.count, c.kept);
+    }
+}
+
+TEST_F(CacheFileTest, AnUnwritableCacheFileIsReported)
+{
+    {
+        Cache cache(folder.File("missing-folder/fonts.cache").c_str());
+        EXPECT_EQ(cache.entries.count, 0u);
+    }
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_EQ(errors.messages[0].rfind("BraxType::Cache::WriteFile() - Error Opening File: ", 0), 0u);
+}
