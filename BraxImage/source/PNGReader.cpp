@@ -54,22 +54,27 @@ namespace BraxImage
         return true;
     }
 
-    bool PNGReader::ReadHeader()
+    bool PNGReader::ReadSignature()
     {
-        png_byte signature[8];
+        png_byte signature[SignatureSize];
         if (std::fread(signature, 1, sizeof(signature), this->file) != sizeof(signature) ||
             png_sig_cmp(signature, 0, sizeof(signature)) != 0)
         {
             SetError("not a PNG file");
             return false;
         }
+        return true;
+    }
+
+    bool PNGReader::ReadHeader()
+    {
         if (!CreateStructures())
             return false;
         // No object with a destructor lives in this frame: the long jump skips none.
         if (setjmp(png_jmpbuf(this->png)))
             return false;
         png_init_io(this->png, this->file);
-        png_set_sig_bytes(this->png, sizeof(signature));
+        png_set_sig_bytes(this->png, SignatureSize);
         png_read_info(this->png, this->info);
         RequestEightBitLayout();
         png_read_update_info(this->png, this->info);

@@ -25,7 +25,10 @@ namespace BraxImage
         PNGReader(const PNGReader&) = delete;
         PNGReader& operator=(const PNGReader&) = delete;
 
-        // Checks the 8-byte signature, sets libpng up and reads the header chunks.
+        // Reads the 8-byte signature: false when the stream is not a PNG file.
+        bool ReadSignature();
+
+        // After ReadSignature: sets libpng up and reads the header chunks.
         bool ReadHeader();
 
         // Fills the buffer (RowBytes() x Height() bytes) with every row, the file's
@@ -39,6 +42,8 @@ namespace BraxImage
         const char* ErrorText() const { return this->errorText; }
 
     private:
+        static constexpr int SignatureSize = 8;
+
         static void OnError(png_structp png, png_const_charp message);
         static void OnWarning(png_structp png, png_const_charp message);
 

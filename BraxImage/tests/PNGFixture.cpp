@@ -80,7 +80,15 @@ namespace PNGFixture
                 png_set_tRNS(png, info, description.transparency.data(),
                              static_cast<int>(description.transparency.size()), nullptr);
             png_write_info(png, info);
-            if (!headerOnly)
+            if (headerOnly)
+            {
+                // Readers take the header in up to the first image data chunk: give them
+                // the start of one, cut short.
+                static const uint8_t imageDataStart[] = {0, 0, 0, 2, 'I', 'D', 'A', 'T', 0x78, 0x9C};
+                png_write_flush(png);
+                std::fwrite(imageDataStart, 1, sizeof(imageDataStart), file);
+            }
+            else
             {
                 std::vector<png_bytep> rowPointers(description.height);
                 const size_t rowBytes = RowBytesOf(description);

@@ -26,7 +26,7 @@ namespace PNGFixture
 
     bool Write(const std::string& path, const Description& description);
 
-    // Only the signature and a header chunk claiming the given size, no pixels.
+    // An RGBA file claiming the given size that ends just inside its first image data chunk.
     bool WriteHeaderOnly(const std::string& path, uint32_t width, uint32_t height);
 
     bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -27,7 +27,7 @@ namespace
         if (file == nullptr)
             return decoded;
         PNGReader reader(file);
-        if (reader.ReadHeader())
+        if (reader.ReadSignature() && reader.ReadHeader())
         {
             decoded.width = reader.Width();
             decoded.height = reader.Height();
