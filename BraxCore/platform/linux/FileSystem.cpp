@@ -30,13 +30,15 @@ namespace BraxCore
                 return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
             }
 
-            void AddFolder(std::vector<std::string>& folders, std::string folder)
+            // Adds base + suffix ("/fonts") once; relative bases, which the XDG
+            // rules say to ignore, are left out.
+            void AddFolder(std::vector<std::string>& folders, std::string base, const char* suffix)
             {
-                while (folder.size() > 1 && folder.back() == '/')
-                    folder.pop_back();
-                // Relative entries in the XDG variables are to be ignored.
-                if (folder.empty() || folder[0] != '/')
+                if (base.empty() || base[0] != '/')
                     return;
+                while (!base.empty() && base.back() == '/')
+                    base.pop_back();
+                std::string folder = base + suffix;
                 if (std::find(folders.begin(), folders.end(), folder) == folders.end())
                     folders.push_back(folder);
             }
@@ -120,15 +122,17 @@ namespace BraxCore
             std::vector<std::string> candidates;
             const char* home = GetVariable("HOME");
 
-            if (const char* dataHome = GetVariable("XDG_DATA_HOME"))
-                AddFolder(candidates, std::string(dataHome) + "/fonts");
+            const char* dataHome = GetVariable("XDG_DATA_HOME");
+            if (dataHome != nullptr && dataHome[0] == '/')
+                AddFolder(candidates, dataHome, "/fonts");
             else if (home != nullptr)
-                AddFolder(candidates, std::string(home) + "/.local/share/fonts");
+                AddFolder(candidates, home, "/.local/share/fonts");
             if (home != nullptr)
-                AddFolder(candidates, std::string(home) + "/.fonts");
+                AddFolder(candidates, home, "/.fonts");
 
-            std::string dataDirectories = GetVariable("XDG_DATA_DIRS") != nullptr ? GetVariable("XDG_DATA_DIRS")
-                                                                                 : "/usr/local/share:/usr/share";
+            const char* dataDirectoriesVariable = GetVariable("XDG_DATA_DIRS");
+            std::string dataDirectories =
+                dataDirectoriesVariable != nullptr ? dataDirectoriesVariable : "/usr/local/share:/usr/share";
             size_t begin = 0;
             while (begin <= dataDirectories.size())
             {
@@ -136,10 +140,10 @@ namespace BraxCore
                 if (colon == std::string::npos)
                     colon = dataDirectories.size();
                 if (colon > begin)
-                    AddFolder(candidates, dataDirectories.substr(begin, colon - begin) + "/fonts");
+                    AddFolder(candidates, dataDirectories.substr(begin, colon - begin), "/fonts");
                 begin = colon + 1;
             }
-            AddFolder(candidates, "/usr/share/fonts");
+            AddFolder(candidates, "/usr/share", "/fonts");
 
             for (const std::string& candidate : candidates)
             {
