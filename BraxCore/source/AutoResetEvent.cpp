@@ -18,12 +18,12 @@ namespace BraxCore
 
         void AutoResetEvent::Set()
         {
-            {
-                std::lock_guard<std::mutex> guard(this->mutex);
-                this->signalled = true;
-            }
-            // One waiter is enough: it takes the signal, so waking more would
-            // only send the others back to sleep.
+            // Notified under the lock: a waiter that gets through may destroy
+            // the event at once (a lock freed by its last user, a done signal
+            // on the stack), so Set must not touch it after letting go.
+            // One waiter is enough, since it takes the signal.
+            std::lock_guard<std::mutex> guard(this->mutex);
+            this->signalled = true;
             this->condition.notify_one();
         }
     }

@@ -18,14 +18,14 @@ namespace BraxCore
 
         bool Semaphore::Release(std::int32_t releaseCount)
         {
-            {
-                std::lock_guard<std::mutex> guard(this->mutex);
-                // Compared as a difference so that a count near the maximum
-                // cannot overflow on the way.
-                if (releaseCount <= 0 || releaseCount > this->maximumCount - this->count)
-                    return false;
-                this->count += releaseCount;
-            }
+            // Notified under the lock, so that a waiter that gets through may
+            // destroy the semaphore at once.
+            std::lock_guard<std::mutex> guard(this->mutex);
+            // Compared as a difference so that a count near the maximum cannot
+            // overflow on the way.
+            if (releaseCount <= 0 || releaseCount > this->maximumCount - this->count)
+                return false;
+            this->count += releaseCount;
             if (releaseCount == 1)
                 this->condition.notify_one();
             else

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 TEST(Mutex, KeepsTwoThreadsApart)
@@ -59,4 +60,19 @@ TEST(AutoResetEvent, SignalsDoNotAddUpAndEachLetsOneWaiterThrough)
     event.Set();
     event.Wait();
     ExpectBlocksUntil([&] { event.Wait(); }, [&] { event.Set(); });
+}
+
+TEST(AutoResetEvent, WaiterMayDestroyTheEventAsSoonAsItGetsThrough)
+{
+    // A done signal or a lock is often freed by the thread it lets through,
+    // while the setting thread may still be inside Set; ThreadSanitizer
+    // reports it when Set touches the event after letting the waiter go.
+    for (int round = 0; round < 300; ++round)
+    {
+        auto event = std::make_unique<BraxCore::Threading::AutoResetEvent>(false);
+        std::thread setter([raw = event.get()] { raw->Set(); });
+        event->Wait();
+        event.reset();
+        setter.join();
+    }
 }
