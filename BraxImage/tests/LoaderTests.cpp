@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "FileTest.h"
 #include "PNGFixture.h"
 #include "RecordingImage.h"
 

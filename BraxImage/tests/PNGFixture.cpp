@@ -1,8 +1,6 @@
 #include "PNGFixture.h"
 
-#include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -143,27 +141,4 @@ namespace PNGFixture
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
     }
 
-}
-
-void FileTest::SetUp()
-{
-    // CTest runs every test in a process of its own, side by side: the folder is
-    // named after the test and the process.
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("BraxImage_") + test->test_suite_name() + "_" + test->name() + "_" +
-                       std::to_string(getpid());
-    this->folder = (std::filesystem::path(testing::TempDir()) / name).string();
-    std::filesystem::remove_all(this->folder);
-    std::filesystem::create_directories(this->folder);
-}
-
-void FileTest::TearDown()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(this->folder, ignored);
-}
-
-std::string FileTest::PathOf(const std::string& fileName) const
-{
-    return (std::filesystem::path(this->folder) / fileName).string();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,14 +30,3 @@ namespace PNGFixture
     bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
     std::vector<uint8_t> ReadBytes(const std::string& path);
 }
-
-// A test with a fresh, empty folder of its own, removed afterwards.
-class FileTest : public testing::Test
-{
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    std::string PathOf(const std::string& fileName) const;
-
-    std::string folder;
-};

@@ -1,3 +1,4 @@
+#include "FileTest.h"
 #include "PNGFixture.h"
 #include "PNGReader.h"
 
