@@ -3,6 +3,7 @@
 #include "PNGFixture.h"
 #include "RecordingImage.h"
 
+#include <BraxCore/IO.h>
 #include <BraxImage/Loader.h>
 #include <BraxImage/Loader_PNG.h>
 
@@ -207,4 +208,19 @@ TEST_F(LoaderTest, ReloadsWhenTheFileChanges)
     EXPECT_TRUE(image.LoadMipmaps());
     EXPECT_EQ(image.TakeEvents(), Events());
     EXPECT_EQ(Pixels(image.GetMipmap(0)), grey);
+}
+
+TEST_F(LoaderTest, RelativeNamesHoldTheirFolder)
+{
+    ASSERT_TRUE(PNGFixture::Write(PathOf("relative.png"), PNGFixture::EightBit(3, 2, 3, RGBRows)));
+    const std::string previous = BraxCore::IO::GetCurrentDirectory();
+    BraxCore::IO::SetCurrentDirectory(this->folder.c_str());
+    RecordingImage image("relative.png");
+    BraxCore::IO::SetCurrentDirectory(previous.c_str());
+
+    ASSERT_NE(image.loader, nullptr);
+    EXPECT_EQ(std::string(image.loader->absolutePath), PathOf("relative.png"));
+    // The file is still found after the working directory has moved on.
+    ASSERT_TRUE(image.LoadMipmaps());
+    EXPECT_EQ(Pixels(image.GetMipmap(0)), RGBRows);
 }
