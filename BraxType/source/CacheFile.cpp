@@ -131,8 +131,8 @@ namespace BraxType
             CacheEntry* entry = ReadEntry(file);
             if (entry == nullptr)
             {
-                BraxCore::PostError("BraxType::Cache::ReadFile() - Damaged font cache file; keeping the %u entries before entry %u.",
-                    this->entries.count, index);
+                BraxCore::PostError("BraxType::Cache::ReadFile() - Damaged font cache file: entry %u and those after it are ignored.",
+                    index);
                 break;
             }
             if (access(entry->path, F_OK) != 0)
