@@ -1,6 +1,5 @@
 #include <BraxType/Cache.h>
 
-#include <BraxCore/ErrorHandler.h>
 #include <BraxCore/FileIterator.h>
 #include <BraxCore/IO.h>
 #include <BraxCore/String.h>

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdlib>
 
 namespace BraxType
 {

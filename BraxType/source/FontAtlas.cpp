@@ -107,11 +107,14 @@ namespace BraxType
         {
             const GlyphBitmap& bitmap = bitmaps[index];
             const Glyph* glyph = GetGlyph(bitmap.characterCode);
-            // A repeated key finds the later cell; only a bitmap of that cell's
-            // size may be written into it.
+            // A repeated key finds the later cell, and packing may have been
+            // given a narrower width: only a bitmap that fills its cell inside
+            // the image is written.
             if (glyph == nullptr || bitmap.pixels == nullptr
                 || static_cast<std::uint32_t>(glyph->atlasRight - glyph->atlasLeft) != bitmap.bitmapWidth
-                || static_cast<std::uint32_t>(glyph->atlasBottom - glyph->atlasTop) != bitmap.bitmapRows)
+                || static_cast<std::uint32_t>(glyph->atlasBottom - glyph->atlasTop) != bitmap.bitmapRows
+                || glyph->atlasLeft < 0 || glyph->atlasTop < 0
+                || static_cast<std::size_t>(glyph->atlasRight) > width || static_cast<std::size_t>(glyph->atlasBottom) > height)
                 continue;
             // Cells are laid from the end of the image towards its start, each
             // glyph upright in memory order: the atlas is used bottom-up.
