@@ -1,0 +1,119 @@
+#include "WGL.h"
+
+#include "DeviceContext.h"
+#include "GLX.h"
+
+#include <cstring>
+#include <string>
+
+// The WGL extensions this layer offers stand on the display's GLX extensions.
+// Context creation adds WGL_ARB_create_context and its relatives together with
+// wglCreateContextAttribsARB.
+
+namespace
+{
+    const int GLX_SWAP_INTERVAL_EXT = 0x20F1;
+
+    typedef void (*SwapIntervalEXT)(Display* display, GLXDrawable drawable, int interval);
+    typedef int (*SwapIntervalMESA)(unsigned int interval);
+    typedef int (*GetSwapIntervalMESA)(void);
+
+    Display* CurrentDisplay()
+    {
+        return braxglGLX.getCurrentDisplay != nullptr ? braxglGLX.getCurrentDisplay() : nullptr;
+    }
+
+    template <typename Function>
+    Function GLXFunction(const char* name)
+    {
+        return reinterpret_cast<Function>(braxglGLXGetProcAddress(name));
+    }
+
+    const char* ExtensionsString(Display* display)
+    {
+        static std::string extensions;
+        extensions = "WGL_ARB_extensions_string WGL_EXT_extensions_string";
+        if (braxglHasGLXExtension(display, "GLX_EXT_swap_control") ||
+            braxglHasGLXExtension(display, "GLX_MESA_swap_control"))
+            extensions += " WGL_EXT_swap_control";
+        if (braxglHasGLXExtension(display, "GLX_EXT_swap_control_tear"))
+            extensions += " WGL_EXT_swap_control_tear";
+        return extensions.c_str();
+    }
+
+    const char* BRAXGL_APIENTRY wglGetExtensionsStringARB(HDC deviceContext)
+    {
+        return ExtensionsString(deviceContext != nullptr ? deviceContext->display : CurrentDisplay());
+    }
+
+    const char* BRAXGL_APIENTRY wglGetExtensionsStringEXT(void)
+    {
+        return ExtensionsString(CurrentDisplay());
+    }
+
+    int BRAXGL_APIENTRY wglSwapIntervalEXT(int interval)
+    {
+        Display* display = CurrentDisplay();
+        if (display == nullptr)
+            return 0;
+        if (braxglHasGLXExtension(display, "GLX_EXT_swap_control"))
+        {
+            // A negative interval asks for adaptive sync, which only the tear extension knows.
+            if (interval < 0 && !braxglHasGLXExtension(display, "GLX_EXT_swap_control_tear"))
+                return 0;
+            SwapIntervalEXT swapInterval = GLXFunction<SwapIntervalEXT>("glXSwapIntervalEXT");
+            GLXDrawable drawable = braxglGLX.getCurrentDrawable != nullptr ? braxglGLX.getCurrentDrawable() : 0;
+            if (swapInterval == nullptr || drawable == 0)
+                return 0;
+            swapInterval(display, drawable, interval);
+            return 1;
+        }
+        if (braxglHasGLXExtension(display, "GLX_MESA_swap_control") && interval >= 0)
+        {
+            SwapIntervalMESA swapInterval = GLXFunction<SwapIntervalMESA>("glXSwapIntervalMESA");
+            return swapInterval != nullptr && swapInterval(static_cast<unsigned int>(interval)) == 0 ? 1 : 0;
+        }
+        return 0;
+    }
+
+    int BRAXGL_APIENTRY wglGetSwapIntervalEXT(void)
+    {
+        Display* display = CurrentDisplay();
+        if (display == nullptr)
+            return 0;
+        if (braxglHasGLXExtension(display, "GLX_EXT_swap_control") && braxglGLX.queryDrawable != nullptr &&
+            braxglGLX.getCurrentDrawable != nullptr)
+        {
+            unsigned int interval = 0;
+            braxglGLX.queryDrawable(display, braxglGLX.getCurrentDrawable(), GLX_SWAP_INTERVAL_EXT, &interval);
+            return static_cast<int>(interval);
+        }
+        if (braxglHasGLXExtension(display, "GLX_MESA_swap_control"))
+        {
+            GetSwapIntervalMESA getSwapInterval = GLXFunction<GetSwapIntervalMESA>("glXGetSwapIntervalMESA");
+            return getSwapInterval != nullptr ? getSwapInterval() : 0;
+        }
+        return 0;
+    }
+
+    struct WGLFunction
+    {
+        const char* name;
+        BraxGLproc function;
+    };
+
+    const WGLFunction functions[] = {
+        {"wglGetExtensionsStringARB", reinterpret_cast<BraxGLproc>(&wglGetExtensionsStringARB)},
+        {"wglGetExtensionsStringEXT", reinterpret_cast<BraxGLproc>(&wglGetExtensionsStringEXT)},
+        {"wglSwapIntervalEXT", reinterpret_cast<BraxGLproc>(&wglSwapIntervalEXT)},
+        {"wglGetSwapIntervalEXT", reinterpret_cast<BraxGLproc>(&wglGetSwapIntervalEXT)},
+    };
+}
+
+BraxGLproc braxglGetWGLProcAddress(const char* name)
+{
+    for (const WGLFunction& entry : functions)
+        if (std::strcmp(entry.name, name) == 0)
+            return entry.function;
+    return nullptr;
+}

@@ -1,0 +1,10 @@
+#include "DebugInstall.h"
+
+void braxglInstallDebugWrappers(const BraxGLsection&)
+{
+}
+
+BraxGLproc braxglGetDebugOutputEmulation(const char*)
+{
+    return nullptr;
+}
