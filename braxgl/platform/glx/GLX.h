@@ -20,6 +20,10 @@ struct BraxGLglx
     GLXDrawable (*getCurrentDrawable)(void);
     const char* (*queryExtensionsString)(Display* display, int screen);
     int (*queryDrawable)(Display* display, GLXDrawable drawable, int attribute, unsigned int* value);
+    // Callable only where the display's GLX extension string lists their extension.
+    void (*swapIntervalEXT)(Display* display, GLXDrawable drawable, int interval);
+    int (*swapIntervalMESA)(unsigned int interval);
+    int (*getSwapIntervalMESA)(void);
 };
 
 extern BraxGLglx braxglGLX;

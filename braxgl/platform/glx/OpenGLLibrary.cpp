@@ -14,6 +14,14 @@ namespace
     {
         function = reinterpret_cast<Function>(dlsym(braxglGLX.library, name));
     }
+
+    template <typename Function>
+    void ResolveExtension(Function& function, const char* name)
+    {
+        function = nullptr;
+        if (braxglGLX.getProcAddressARB != nullptr)
+            function = reinterpret_cast<Function>(braxglGLX.getProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+    }
 }
 
 bool braxglLoadOpenGL32(void)
@@ -30,6 +38,9 @@ bool braxglLoadOpenGL32(void)
     Resolve(braxglGLX.getCurrentDrawable, "glXGetCurrentDrawable");
     Resolve(braxglGLX.queryExtensionsString, "glXQueryExtensionsString");
     Resolve(braxglGLX.queryDrawable, "glXQueryDrawable");
+    ResolveExtension(braxglGLX.swapIntervalEXT, "glXSwapIntervalEXT");
+    ResolveExtension(braxglGLX.swapIntervalMESA, "glXSwapIntervalMESA");
+    ResolveExtension(braxglGLX.getSwapIntervalMESA, "glXGetSwapIntervalMESA");
     return true;
 }
 

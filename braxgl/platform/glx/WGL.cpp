@@ -14,19 +14,9 @@ namespace
 {
     const int GLX_SWAP_INTERVAL_EXT = 0x20F1;
 
-    typedef void (*SwapIntervalEXT)(Display* display, GLXDrawable drawable, int interval);
-    typedef int (*SwapIntervalMESA)(unsigned int interval);
-    typedef int (*GetSwapIntervalMESA)(void);
-
     Display* CurrentDisplay()
     {
         return braxglGLX.getCurrentDisplay != nullptr ? braxglGLX.getCurrentDisplay() : nullptr;
-    }
-
-    template <typename Function>
-    Function GLXFunction(const char* name)
-    {
-        return reinterpret_cast<Function>(braxglGLXGetProcAddress(name));
     }
 
     const char* ExtensionsString(Display* display)
@@ -61,17 +51,18 @@ namespace
             // A negative interval asks for adaptive sync, which only the tear extension knows.
             if (interval < 0 && !braxglHasGLXExtension(display, "GLX_EXT_swap_control_tear"))
                 return 0;
-            SwapIntervalEXT swapInterval = GLXFunction<SwapIntervalEXT>("glXSwapIntervalEXT");
             GLXDrawable drawable = braxglGLX.getCurrentDrawable != nullptr ? braxglGLX.getCurrentDrawable() : 0;
-            if (swapInterval == nullptr || drawable == 0)
+            if (braxglGLX.swapIntervalEXT == nullptr || drawable == 0)
                 return 0;
-            swapInterval(display, drawable, interval);
+            braxglGLX.swapIntervalEXT(display, drawable, interval);
             return 1;
         }
         if (braxglHasGLXExtension(display, "GLX_MESA_swap_control") && interval >= 0)
         {
-            SwapIntervalMESA swapInterval = GLXFunction<SwapIntervalMESA>("glXSwapIntervalMESA");
-            return swapInterval != nullptr && swapInterval(static_cast<unsigned int>(interval)) == 0 ? 1 : 0;
+            return braxglGLX.swapIntervalMESA != nullptr &&
+                           braxglGLX.swapIntervalMESA(static_cast<unsigned int>(interval)) == 0
+                       ? 1
+                       : 0;
         }
         return 0;
     }
@@ -90,8 +81,7 @@ namespace
         }
         if (braxglHasGLXExtension(display, "GLX_MESA_swap_control"))
         {
-            GetSwapIntervalMESA getSwapInterval = GLXFunction<GetSwapIntervalMESA>("glXGetSwapIntervalMESA");
-            return getSwapInterval != nullptr ? getSwapInterval() : 0;
+            return braxglGLX.getSwapIntervalMESA != nullptr ? braxglGLX.getSwapIntervalMESA() : 0;
         }
         return 0;
     }
