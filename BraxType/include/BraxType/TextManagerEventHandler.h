@@ -9,10 +9,7 @@ namespace BraxType
     class TextManagerEventHandler
     {
     public:
+        virtual ~TextManagerEventHandler() {}
         virtual void OnTextChanged(TextManager* manager) { (void)manager; }
-
-    protected:
-        // The manager never deletes its handler; owners delete it as what it is.
-        ~TextManagerEventHandler() = default;
     };
 }
