@@ -4,6 +4,9 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
+#include <chrono>
+#include <thread>
+
 struct GLXTestContext::State
 {
     void* library = nullptr;
@@ -68,7 +71,13 @@ bool GLXTestContext::Create()
         !state->Resolve(state->getStringi, "glGetStringi"))
         return error = "a GLX or GL function is missing from libGL", false;
 
-    state->display = XOpenDisplay(nullptr);
+    // Several test servers may start at once on a busy machine; give ours a few seconds.
+    for (int attempt = 0; attempt < 50 && state->display == nullptr; ++attempt)
+    {
+        state->display = XOpenDisplay(nullptr);
+        if (state->display == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     if (state->display == nullptr)
         return error = "no X display", false;
     const int attributes[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
