@@ -73,7 +73,12 @@ namespace BraxType
             this->cursorLine = nullptr;
             return;
         }
+        MoveCursorToLineAt(y);
+        MoveCursorInLine(x);
+    }
 
+    void TextManager::MoveCursorToLineAt(std::int32_t y)
+    {
         if (y <= this->textRect.top)
         {
             this->cursorLine = this->lines.root->value;
@@ -103,7 +108,10 @@ namespace BraxType
                 top = bottom;
             }
         }
+    }
 
+    void TextManager::MoveCursorInLine(std::int32_t x)
+    {
         const TextManagerRect lineRect = GetLineRect(this->cursorLine);
         auto* first = this->cursorLine->sections.root;
         auto* last = this->cursorLine->sections.last;

@@ -63,13 +63,12 @@ namespace BraxType
                 const std::uint32_t characters = static_cast<std::uint32_t>(BraxCore::Strings::GetCharacterCount(section->text));
                 TextManagerRenderingInfo::Section* quads = new TextManagerRenderingInfo::Section{section->font, 0, nullptr, 0, nullptr};
                 info.sections.Append(quads);
-                if (!AllocateQuads(*quads, characters))
-                {
+                const bool allocated = AllocateQuads(*quads, characters);
+                if (!allocated)
                     BraxCore::PostError("%s", "BraxType::TextManager::GetRenderingInfo() - Out of memory.");
-                    continue;
-                }
 
-                const bool drawn = HasAtlas(section->font);
+                // Sections that draw nothing still move the pen for the ones after them.
+                const bool drawn = allocated && HasAtlas(section->font);
                 const float atlasWidth = drawn ? static_cast<float>(section->font->atlas.GetMipmap(0).width) : 1.0f;
                 const float atlasHeight = drawn ? static_cast<float>(section->font->atlas.GetMipmap(0).height) : 1.0f;
                 float* vertex = quads->vertices;

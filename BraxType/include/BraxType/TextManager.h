@@ -85,6 +85,9 @@ namespace BraxType
         void Clear();
         void AddEmptyLine();
         void MoveCursorToEnd();
+        // The two halves of MoveCursorToPoint: the line, then the place in it.
+        void MoveCursorToLineAt(std::int32_t y);
+        void MoveCursorInLine(std::int32_t x);
         void NotifyTextChanged();
     };
 }
