@@ -26,7 +26,7 @@ namespace BraxCore
     // showing the arrow cursor; null on failure (reported through PostError).
     WindowHandle CreateDefaultWindow();
     // Destroys a window whose "__DeleteHandle" property is set; others are
-    // left alone. The display connection closes with the last window.
+    // left alone. The display connection, once open, stays open.
     void DeleteDefaultWindow(WindowHandle window);
 
     // Named properties. Setting null removes the property.

@@ -97,8 +97,9 @@ namespace BraxCore
         system.Remove(window);
         window->DestroyXWindow();
         delete window;
-        if (system.useCount == 0)
-            system.Close();
+        // The connection stays: a server whose last client leaves resets and
+        // refuses the next connection for a while, and a graphics layer may
+        // still hold the display.
     }
 
     namespace

@@ -14,8 +14,7 @@ namespace BraxCore
 
     // The library's one connection to the X server and what hangs off it: the
     // cursors, the input method, the atoms, the open windows. It opens with
-    // the first window and closes with the last, so a program that closes its
-    // windows leaves nothing behind on the server.
+    // the first window and stays open for the rest of the process.
     class WindowSystem
     {
     public:
@@ -27,7 +26,7 @@ namespace BraxCore
 
         Display* display = nullptr;
         int screen = 0;
-        // Open windows; the connection is open while it is above 0.
+        // Windows created and not yet deleted.
         std::int32_t useCount = 0;
         std::vector<WindowRecord*> windows;
 
