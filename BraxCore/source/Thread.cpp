@@ -1,5 +1,6 @@
 #include <BraxCore/Thread.h>
 
+#include <BraxCore/ErrorHandler.h>
 #include <BraxCore/Job.h>
 
 #include "ThreadData.h"
@@ -45,8 +46,9 @@ namespace BraxCore
             {
                 std::thread(RunWorker, this->data).detach();
             }
-            catch (const std::system_error&)
+            catch (const std::system_error& error)
             {
+                PostError("Thread::Thread() - Failed to create the worker thread (%s).", error.what());
                 this->data.reset();
             }
         }

@@ -1,6 +1,7 @@
 #include "ExpectBlocks.h"
 
 #include <BraxCore/AutoResetEvent.h>
+#include <BraxCore/ErrorHandler.h>
 #include <BraxCore/Job.h>
 #include <BraxCore/Thread.h>
 
@@ -8,8 +9,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using BraxCore::Threading::AutoResetEvent;
 using BraxCore::Threading::Job;
@@ -205,4 +211,46 @@ TEST_F(ThreadTest, StopRightAroundTheEndOfAQuickJobLosesNoJobAndNoMemory)
     }
     ASSERT_TRUE(WorkersHaveEnded());
     EXPECT_EQ(3 * rounds, job.runs);
+}
+
+namespace
+{
+    class PrintingErrorHandler : public BraxCore::ErrorHandler
+    {
+    public:
+        void OnError(const char* message) override { std::fprintf(stderr, "%s\n", message); }
+    };
+
+    // Runs in the death test's child: exits 0 when a Thread without a worker
+    // ran nothing and let every call through.
+    void DriveAThreadThatGetsNoWorker()
+    {
+        // The process limit holds only for an ordinary user, so the child
+        // gives up root first; the parent is not affected.
+        if (getuid() == 0)
+            static_cast<void>(setuid(65534));
+        const rlimit oneProcess = {1, 1};
+        setrlimit(RLIMIT_NPROC, &oneProcess);
+
+        PrintingErrorHandler handler;
+        BraxCore::AddErrorHandler(&handler);
+        CountingJob job;
+        {
+            Thread thread;
+            thread.Start(&job);
+            thread.Start(&job);
+            thread.Wait();
+            if (thread.IsBusy())
+                std::_Exit(1);
+            thread.Stop();
+        }
+        BraxCore::RemoveErrorHandler(&handler);
+        std::_Exit(job.runs == 0 ? 0 : 2);
+    }
+}
+
+TEST(ThreadDeathTest, AWorkerThatCannotBeCreatedIsReportedAndNoCallBlocks)
+{
+    EXPECT_EXIT(DriveAThreadThatGetsNoWorker(), ::testing::ExitedWithCode(0),
+                "Thread::Thread\\(\\) - Failed to create the worker thread");
 }
