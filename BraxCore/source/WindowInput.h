@@ -47,5 +47,10 @@ namespace BraxCore
         std::int32_t height = 0;
         // Exposure: how many more exposures of the same burst follow.
         std::int32_t exposuresFollowing = 0;
+
+        // Adds typed text as whole code points; characters past
+        // MaxCharacters are dropped. Latin-1 is one code point per byte.
+        void AddTypedUtf8(const char* text, std::int32_t length);
+        void AddTypedLatin1(const char* text, std::int32_t length);
     };
 }

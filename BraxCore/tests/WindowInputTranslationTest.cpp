@@ -190,6 +190,36 @@ TEST_F(WindowInputTranslation, KeysReportTheirIdentityOnPressAndRelease)
     }
 }
 
+TEST(WindowInputText, TypedTextArrivesAsWholeCodePoints)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool utf8;
+        std::vector<std::int32_t> characters;
+    };
+    const Case cases[] = {
+        {"ASCII", "w", true, {'w'}},
+        {"two-byte and four-byte sequences", "\xC3\xA9\xF0\x9F\x98\x80", true, {0xE9, 0x1F600}},
+        {"a cut sequence ends the text", "a\xF0\x9F", true, {'a'}},
+        {"Latin-1", "\xE9\x01", false, {0xE9, 1}},
+        {"more than fit", "abcdefghijklmnopqrstuvwxyz", true,
+            {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WindowInput input;
+        std::int32_t length = static_cast<std::int32_t>(std::string(c.text).size());
+        if (c.utf8)
+            input.AddTypedUtf8(c.text, length);
+        else
+            input.AddTypedLatin1(c.text, length);
+        EXPECT_EQ(std::vector<std::int32_t>(input.characters, input.characters + input.characterCount), c.characters);
+    }
+}
+
 TEST_F(WindowInputTranslation, ButtonsOneThreeTwoAreLeftRightMiddle)
 {
     Feed({ButtonInput(true, 1, 5, 6, 0), ButtonInput(false, 1, 5, 6, 10), ButtonInput(true, 3, 7, 8, 2000),

@@ -53,6 +53,12 @@ namespace BraxCore
                     return;
                 XEvent event;
                 XNextEvent(system.display, &event);
+                // Key symbols must follow a changed keyboard layout.
+                if (event.type == MappingNotify)
+                {
+                    XRefreshKeyboardMapping(&event.xmapping);
+                    continue;
+                }
                 // The input method takes the events it composes from.
                 if (XFilterEvent(&event, None))
                     continue;

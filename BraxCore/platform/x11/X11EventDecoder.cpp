@@ -4,8 +4,6 @@
 #include "WindowRecord.h"
 #include "WindowSystem.h"
 
-#include <BraxCore/Strings.h>
-
 #include <X11/Xutil.h>
 
 #include <vector>
@@ -14,28 +12,21 @@ namespace BraxCore
 {
     namespace
     {
-        void AddCharacter(WindowInput& input, std::int32_t codePoint)
-        {
-            if (input.characterCount < WindowInput::MaxCharacters)
-                input.characters[input.characterCount++] = codePoint;
-        }
-
         // The text a key press typed, as whole code points: the input method's
         // UTF-8 when the window has an input context, Latin-1 otherwise.
         void LookUpTypedText(const WindowRecord& record, XKeyEvent& key, WindowInput& input)
         {
-            char buffer[64];
             KeySym keySymbol = 0;
             if (record.inputContext == nullptr)
             {
+                char buffer[64];
                 int length = XLookupString(&key, buffer, sizeof buffer, &keySymbol, nullptr);
-                for (int i = 0; i < length; ++i)
-                    AddCharacter(input, static_cast<unsigned char>(buffer[i]));
+                input.AddTypedLatin1(buffer, length);
                 return;
             }
 
             Status status = 0;
-            std::vector<char> text(buffer, buffer + sizeof buffer);
+            std::vector<char> text(64);
             int length = Xutf8LookupString(record.inputContext, &key, text.data(), static_cast<int>(text.size()),
                 &keySymbol, &status);
             if (status == XBufferOverflow)
@@ -44,17 +35,8 @@ namespace BraxCore
                 length = Xutf8LookupString(record.inputContext, &key, text.data(), static_cast<int>(text.size()),
                     &keySymbol, &status);
             }
-            if (status != XLookupChars && status != XLookupBoth)
-                return;
-            const char* cursor = text.data();
-            std::int32_t remaining = length;
-            while (remaining > 0)
-            {
-                std::int32_t codePoint = Strings::NextChar(cursor, remaining);
-                if (codePoint == 0)
-                    break;
-                AddCharacter(input, codePoint);
-            }
+            if (status == XLookupChars || status == XLookupBoth)
+                input.AddTypedUtf8(text.data(), length);
         }
 
         void DecodeKey(const WindowRecord& record, XKeyEvent& key, bool pressed, WindowInput& input)
