@@ -1,0 +1,72 @@
+#pragma once
+
+#include <BraxGUI/StyleAttributeTable.h>
+#include <BraxGUI/StyleAttributeValues.h>
+
+#include <BraxCore/List.h>
+#include <BraxCore/String.h>
+
+#include <cstdint>
+
+namespace BraxGUI
+{
+    class StyleServer;
+    class StyleStack;
+    class StyleClass;
+
+    // The events whose looks an event class holds.
+    enum StyleEvent : std::int32_t
+    {
+        StyleEvent_None = -1,
+        StyleEvent_Hovered = 0,
+        StyleEvent_Pushed = 1,
+        StyleEvent_Focused = 2,
+        StyleEvent_Disabled = 3,
+        StyleEventCount = 4
+    };
+
+    struct StyleEventClassEntry
+    {
+        bool present;
+        StyleClass* eventClass;
+    };
+
+    // A named set of attribute values: one record per stored attribute, each
+    // defined in the class (isSet) or not. A base class owns its event classes.
+    class StyleClass
+    {
+    public:
+        // A null name gives an empty name. The caller registers the class.
+        StyleClass(StyleServer* server, const char* name, std::int32_t nameLength = -1);
+        // Neither deletes the event classes nor touches the stacks: the style
+        // server's DeleteStyleClass does both first.
+        ~StyleClass();
+
+        StyleClass(const StyleClass&) = delete;
+        StyleClass& operator=(const StyleClass&) = delete;
+
+        BraxCore::String GetAttribute(const char* attributeName);
+
+        // Adds space-separated class names; a null or empty text changes nothing.
+        void AppendIncludes(const char* text);
+
+        // Every stack that holds this class, event classes included, stands once
+        // in users, so that deleting the class can take it off all of them.
+        void AddUser(StyleStack* stack);
+        void RemoveUser(StyleStack* stack);
+
+        StyleServer* server;
+        char* name;
+        std::int32_t eventIndex;
+        char* includes;
+        BraxCore::List<StyleStack*> users;
+
+#define BRAXGUI_RECORD_ROW(handler, name, record, kind, effect) StyleAttribute_##record handler;
+        BRAXGUI_STORED_STYLE_ATTRIBUTES(BRAXGUI_RECORD_ROW)
+#undef BRAXGUI_RECORD_ROW
+
+        StyleEventClassEntry eventClasses[StyleEventCount];
+        bool anchoredRight;
+        bool anchoredBottom;
+    };
+}

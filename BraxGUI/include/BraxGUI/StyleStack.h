@@ -1,0 +1,64 @@
+#pragma once
+
+#include <BraxGUI/StyleAttributeTable.h>
+#include <BraxGUI/StyleAttributeValues.h>
+
+#include <BraxCore/List.h>
+
+#include <cstdint>
+
+namespace BraxGUI
+{
+    class Element;
+    class StyleClass;
+
+    // For every stored attribute, the record that decides it for one element:
+    // a record of a class on the element's stack, or the parent's resolved
+    // record for an inherited attribute.
+    struct ResolvedStyle
+    {
+#define BRAXGUI_RESOLVED_ROW(handler, name, record, kind, effect) const StyleAttribute_##record* handler;
+        BRAXGUI_STORED_STYLE_ATTRIBUTES(BRAXGUI_RESOLVED_ROW)
+#undef BRAXGUI_RESOLVED_ROW
+    };
+
+    // The classes attached to one element, top (highest priority, the list's
+    // root) to bottom, and the cascade's result for that element.
+    class StyleStack
+    {
+    public:
+        // Every attribute starts at the record of the class "*".
+        explicit StyleStack(Element* element);
+        // Takes the stack off the users of every class it holds.
+        ~StyleStack();
+
+        StyleStack(const StyleStack&) = delete;
+        StyleStack& operator=(const StyleStack&) = delete;
+
+        // Puts the class on top (moving it there when it is held already) and refreshes.
+        void Push(StyleClass* styleClass);
+        // Event classes of the event go above all base classes, in base order.
+        void ActivateEventClass(std::int32_t eventIndex);
+        void DeactivateEventClass(std::int32_t eventIndex);
+        // Re-resolves every attribute with its side effect, unless locked.
+        void Refresh();
+        void ResolveAnchors();
+
+        // Unlinks the first node holding the class; false when there is none.
+        bool RemoveClass(StyleClass* styleClass);
+        bool HoldsClass(const StyleClass* styleClass) const;
+
+        Element* element;
+        BraxCore::List<StyleClass*> classes;
+        ResolvedStyle resolved;
+        bool anchoredRight;
+        bool anchoredBottom;
+        std::int32_t refreshLock;
+
+        // This stack's entry in the style server's list of live stacks.
+        BraxCore::ListItem<StyleStack*>* registration;
+
+    private:
+        void InsertOnTop(StyleClass* styleClass);
+    };
+}

@@ -1,0 +1,10 @@
+#include <BraxGUI/StyleAttributeHandler.h>
+
+namespace BraxGUI
+{
+    StyleAttributeHandler::~StyleAttributeHandler() = default;
+
+    void StyleAttributeHandler::SetInherit(StyleClass&, bool, bool)
+    {
+    }
+}

@@ -1,0 +1,307 @@
+#include <BraxGUI/StyleServer.h>
+
+#include "DefaultStyleSheet.h"
+#include "StyleScriptReader.h"
+
+#include <BraxGUI/AttributeHandlers.h>
+#include <BraxGUI/ShorthandAttributeHandlers.h>
+#include <BraxGUI/StyleStack.h>
+
+#include <BraxCore/Assert.h>
+#include <BraxCore/Format.h>
+#include <BraxCore/IO.h>
+#include <BraxCore/Path.h>
+#include <BraxCore/Strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace BraxGUI
+{
+    std::int32_t GetEventClassIndex(const char* text, std::int32_t length)
+    {
+        static const char* const events[StyleEventCount] = {"hovered", "pushed", "focused", "disabled"};
+        for (std::int32_t index = 0; index < StyleEventCount; ++index)
+        {
+            if (text != nullptr && BraxCore::Strings::Compare(text, length, events[index], -1) == 0)
+                return index;
+        }
+        return -2;
+    }
+
+    StyleServer::StyleServer()
+        : eventHandler(StyleServerEventHandler::GetDefault()), undefinedClass(new StyleClass(this, nullptr))
+    {
+        LoadStyleAttributeHandlers();
+        if (!LoadDefaults())
+            ReportError("StyleServer::StyleServer() - Error loading defaults.");
+    }
+
+    StyleServer::~StyleServer()
+    {
+        // Nothing may hold a class any more; taking each off the stacks only
+        // keeps a late stack destructor away from freed classes.
+        while (this->classes.count > 0)
+        {
+            StyleClass* styleClass = this->classes.buffer[this->classes.count - 1]->value;
+            this->classes.RemoveByIndex(this->classes.count - 1);
+            DestroyClassAndEventClasses(styleClass);
+        }
+        delete this->undefinedClass;
+        for (std::uint32_t index = 0; index < this->handlers.count; ++index)
+            delete this->handlers.buffer[index]->value;
+        for (std::uint32_t index = 0; index < this->variables.count; ++index)
+            std::free(this->variables.buffer[index]->value);
+    }
+
+    void StyleServer::ReportError(const char* message)
+    {
+        this->eventHandler->OnError(message);
+    }
+
+    bool StyleServer::Load(const char* baseDirectory, const char* text)
+    {
+        if (text == nullptr)
+            return false;
+        StyleScriptReader reader(*this, baseDirectory, text);
+        return reader.Read();
+    }
+
+    bool StyleServer::LoadFromFile(const char* path)
+    {
+        std::FILE* file = BraxCore::IO::Open(BraxCore::IO::OpenRead, path);
+        if (file == nullptr)
+        {
+            char message[256];
+            BraxCore::Strings::Format(message, sizeof(message), "Could not find file: %s", path != nullptr ? path : "");
+            ReportError(message);
+            return false;
+        }
+        std::int64_t size = BraxCore::IO::GetFileSize(file);
+        if (size < 0 || size >= INT32_MAX)
+        {
+            std::fclose(file);
+            ReportError("StyleServer::LoadFromFile() - Could not read the file.");
+            return false;
+        }
+        char* text = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
+        if (text == nullptr)
+        {
+            std::fclose(file);
+            ReportError("StyleServer::LoadFromFile() - Out of memory.");
+            return false;
+        }
+        std::size_t read = std::fread(text, 1, static_cast<std::size_t>(size), file);
+        text[read] = '\0';
+        std::fclose(file);
+
+        BraxCore::Path directory;
+        directory.Set(path);
+        directory.MakeAbsolute(BraxCore::IO::GetCurrentDirectory());
+        directory.RemoveLastSegment();
+        bool loaded = Load(directory.c_str(), text);
+        std::free(text);
+        return loaded;
+    }
+
+    void StyleServer::SetVariable(const char* name, std::int32_t nameLength, const char* value, std::int32_t valueLength)
+    {
+        char* copy = BraxCore::Strings::Create(value, valueLength);
+        BRAXCORE_ASSERT(copy != nullptr);
+        BraxCore::SearchResult found = this->variables.Find(name, nameLength);
+        if (found.exists)
+        {
+            std::free(this->variables.buffer[found.index]->value);
+            this->variables.buffer[found.index]->value = copy;
+            return;
+        }
+        this->variables.Add(name, nameLength, copy);
+    }
+
+    const char* StyleServer::GetVariable(const char* name, std::int32_t nameLength)
+    {
+        BraxCore::SearchResult found = this->variables.Find(name, nameLength);
+        if (!found.exists)
+            return nullptr;
+        const char* value = this->variables.buffer[found.index]->value;
+        // A chain longer than the number of variables has come round to one of them again.
+        for (std::uint32_t steps = 0;; ++steps)
+        {
+            found = this->variables.Find(value, -1);
+            if (!found.exists)
+                return value;
+            if (steps >= this->variables.count)
+            {
+                BraxCore::String message("StyleServer::GetVariable() - The variables refer to each other in a circle: ");
+                message.Append(name, nameLength);
+                ReportError(message.c_str());
+                return nullptr;
+            }
+            value = this->variables.buffer[found.index]->value;
+        }
+    }
+
+    bool StyleServer::SetStyleAttribute(StyleClass& styleClass, const char* name, std::int32_t nameLength, const char* value)
+    {
+        BraxCore::SearchResult found = this->handlers.Find(name, nameLength);
+        if (!found.exists || value == nullptr)
+            return false;
+        StyleAttributeHandler* handler = this->handlers.buffer[found.index]->value;
+        if (BraxCore::Strings::Compare(value, -1, "inherit", -1) == 0)
+        {
+            handler->SetInherit(styleClass, true, true);
+            return true;
+        }
+        handler->SetInherit(styleClass, false, false);
+        return handler->Set(styleClass, value, -1);
+    }
+
+    BraxCore::String StyleServer::GetStyleAttribute(StyleClass& styleClass, const char* name)
+    {
+        BraxCore::SearchResult found = this->handlers.Find(name, -1);
+        if (!found.exists)
+            return BraxCore::String();
+        return this->handlers.buffer[found.index]->value->Get(styleClass);
+    }
+
+    void StyleServer::LoadStyleAttributeHandlers()
+    {
+        StyleAttributeHandler* stored[StoredStyleAttributeCount];
+        AttributeHandlers::CreateStoredHandlers(stored);
+        for (StyleAttributeHandler* handler : stored)
+            this->handlers.Add(handler->GetAttributeName(), handler);
+        StyleAttributeHandler* shorthands[ShorthandStyleAttributeCount];
+        AttributeHandlers::CreateShorthandHandlers(shorthands);
+        for (StyleAttributeHandler* handler : shorthands)
+            this->handlers.Add(handler->GetAttributeName(), handler);
+    }
+
+    bool StyleServer::LoadDefaults()
+    {
+        SetVariable("white", -1, "#ffffff", -1);
+        SetVariable("black", -1, "#000000", -1);
+        SetVariable("red", -1, "#ff0000", -1);
+        SetVariable("green", -1, "#00ff00", -1);
+        SetVariable("blue", -1, "#0000ff", -1);
+        return Load(nullptr, GetDefaultStyleSheet());
+    }
+
+    StyleClass* StyleServer::FindStyleClass(const char* name, std::int32_t nameLength) const
+    {
+        BraxCore::SearchResult found = this->classes.Find(name, nameLength);
+        return found.exists ? this->classes.buffer[found.index]->value : nullptr;
+    }
+
+    StyleClass* StyleServer::GetBaseClass() const
+    {
+        StyleClass* everyElement = FindStyleClass("*");
+        return everyElement != nullptr ? everyElement : this->undefinedClass;
+    }
+
+    StyleClass* StyleServer::CreateEventClass(std::int32_t eventIndex, StyleClass& baseClass)
+    {
+        StyleClass* eventClass = new StyleClass(this, nullptr);
+        eventClass->eventIndex = eventIndex;
+        if (eventIndex >= 0 && eventIndex < StyleEventCount)
+            baseClass.eventClasses[eventIndex] = StyleEventClassEntry{true, eventClass};
+        return eventClass;
+    }
+
+    void StyleServer::DeleteEventClasses(StyleClass& styleClass)
+    {
+        StyleClass* deleted[StyleEventCount] = {};
+        int deletedCount = 0;
+        for (StyleEventClassEntry& entry : styleClass.eventClasses)
+        {
+            if (entry.present)
+            {
+                deleted[deletedCount++] = entry.eventClass;
+                TakeOffStacks(entry.eventClass);
+            }
+        }
+        RepairResolvedPointers(deleted, deletedCount);
+        for (StyleEventClassEntry& entry : styleClass.eventClasses)
+        {
+            if (entry.present)
+                delete entry.eventClass;
+            entry = StyleEventClassEntry{false, nullptr};
+        }
+    }
+
+    void StyleServer::DeleteStyleClass(StyleClass* styleClass)
+    {
+        if (styleClass == nullptr)
+            return;
+        BraxCore::SearchResult found = this->classes.Find(styleClass->name);
+        if (found.exists && this->classes.buffer[found.index]->value == styleClass)
+            this->classes.RemoveByIndex(found.index);
+
+        StyleClass* deleted[1 + StyleEventCount] = {};
+        int deletedCount = 0;
+        deleted[deletedCount++] = styleClass;
+        for (StyleEventClassEntry& entry : styleClass->eventClasses)
+        {
+            if (entry.present)
+                deleted[deletedCount++] = entry.eventClass;
+        }
+        for (int position = 0; position < deletedCount; ++position)
+            TakeOffStacks(deleted[position]);
+        RepairResolvedPointers(deleted, deletedCount);
+        DestroyClassAndEventClasses(styleClass);
+    }
+
+    void StyleServer::TakeOffStacks(StyleClass* styleClass)
+    {
+        while (styleClass->users.root != nullptr)
+        {
+            StyleStack* stack = styleClass->users.root->value;
+            delete styleClass->users.Remove(styleClass->users.root);
+            while (stack->RemoveClass(styleClass))
+            {
+            }
+        }
+    }
+
+    void StyleServer::RepairResolvedPointers(StyleClass* const* deleted, int deletedCount)
+    {
+        if (deletedCount == 0)
+            return;
+        const StyleClass* fallback = GetBaseClass();
+        for (int position = 0; position < deletedCount; ++position)
+        {
+            if (deleted[position] == fallback)
+                fallback = this->undefinedClass;
+        }
+        for (BraxCore::ListItem<StyleStack*>* item = this->stacks.root; item != nullptr; item = item->next)
+        {
+            for (int index = 0; index < StoredStyleAttributeCount; ++index)
+                AttributeHandlers::repairStyleStackFunctions[index](*item->value, deleted, deletedCount, *fallback);
+        }
+    }
+
+    void StyleServer::DestroyClassAndEventClasses(StyleClass* styleClass)
+    {
+        for (StyleEventClassEntry& entry : styleClass->eventClasses)
+        {
+            if (entry.present)
+            {
+                TakeOffStacks(entry.eventClass);
+                delete entry.eventClass;
+            }
+            entry = StyleEventClassEntry{false, nullptr};
+        }
+        TakeOffStacks(styleClass);
+        delete styleClass;
+    }
+
+    void StyleServer::RegisterStack(StyleStack* stack)
+    {
+        stack->registration = this->stacks.Append(stack);
+    }
+
+    void StyleServer::UnregisterStack(StyleStack* stack)
+    {
+        delete this->stacks.Remove(stack->registration);
+        stack->registration = nullptr;
+    }
+}
