@@ -9,6 +9,7 @@ come out of the registry and the exceptions exactly, or the build stops.
 Outputs, in the output folder:
   include/braxgl/EntryPoints.h     pointer types, public and driver pointers
   include/braxgl/ExtensionFlags.h  one support flag per extension
+  include/braxgl/Enums.h           the constants of every section's feature or extension
   EntryPointStorage.cpp            the pointers' and flags' definitions
   SectionTable.cpp                 the entry-point and section tables the loader walks
 """
@@ -82,11 +83,30 @@ class Registry:
             self.commands[command.name] = command
         self.features = {f.get("name"): f for f in root.findall("feature") if f.get("api") in ("gl", None)}
         self.extensions = {e.get("name"): e for e in root.find("extensions").findall("extension")}
+        self.enum_values = {}
+        for enums in root.findall("enums"):
+            for enum in enums.findall("enum"):
+                if enum.get("api") in (None, "gl", "wgl") and enum.get("name") not in self.enum_values:
+                    suffix = {"u": "u", "ull": "ull"}.get(enum.get("type"), "")
+                    self.enum_values[enum.get("name")] = enum.get("value") + suffix
         self.removed = set()
         for feature in self.features.values():
             for remove in feature.findall("remove"):
                 if remove.get("profile") == "core":
                     self.removed.update(c.get("name") for c in remove.findall("command"))
+
+    @staticmethod
+    def required_enums(element, api):
+        names = []
+        for require in element.findall("require"):
+            if require.get("api") in (None, api):
+                names += [enum.get("name") for enum in require.findall("enum")]
+        return names
+
+    def enums_of(self, name, api):
+        """The constants a feature or an extension requires; none for an unknown name."""
+        element = self.features.get(name) if name.startswith("GL_VERSION_") else self.extensions.get(name)
+        return self.required_enums(element, api) if element is not None else []
 
     @staticmethod
     def required(element, api):
@@ -316,6 +336,26 @@ def flag_header(sections):
     return "\n".join(lines)
 
 
+def enum_header(sections, gl, wgl, exceptions):
+    lines = [BANNER, "#pragma once", ""]
+    seen = set()
+    for section in sections:
+        registry, api = (wgl, "wgl") if section.kind == "wgl" else (gl, "gl")
+        names = []
+        for source in section.name.split("+"):
+            spelled = exceptions.get(source, {}).get("registry", [source])[-1]
+            names += registry.enums_of(spelled, api)
+        names = [n for n in names if n not in seen and n in registry.enum_values]
+        if not names:
+            continue
+        lines.append("// %s" % section.name)
+        for name in names:
+            seen.add(name)
+            lines.append("#define %s %s" % (name, registry.enum_values[name]))
+        lines.append("")
+    return "\n".join(lines)
+
+
 def storage_source(sections, commands):
     lines = [BANNER, "#include <braxgl/EntryPoints.h>", "#include <braxgl/ExtensionFlags.h>", ""]
     for section in sections:
@@ -398,6 +438,7 @@ def main():
     out = arguments.output
     write(os.path.join(out, "include/braxgl/EntryPoints.h"), entry_point_header(sections, commands))
     write(os.path.join(out, "include/braxgl/ExtensionFlags.h"), flag_header(sections))
+    write(os.path.join(out, "include/braxgl/Enums.h"), enum_header(sections, gl, wgl, exceptions))
     write(os.path.join(out, "EntryPointStorage.cpp"), storage_source(sections, commands))
     write(os.path.join(out, "SectionTable.cpp"), table_source(sections, no_wrapper))
     return 0

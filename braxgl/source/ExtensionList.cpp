@@ -1,5 +1,7 @@
 #include "ExtensionList.h"
 
+#include <braxgl/Enums.h>
+
 #include "Assert.h"
 #include "Driver.h"
 
@@ -18,9 +20,6 @@ namespace
     BraxGLprivateProc<GetString> getString = {"glGetString", nullptr, 0};
     BraxGLprivateProc<GetStringi> getStringi = {"glGetStringi", nullptr, 0};
     BraxGLprivateProc<GetIntegerv> getIntegerv = {"glGetIntegerv", nullptr, 0};
-
-    const GLenum GL_EXTENSIONS = 0x1F03;
-    const GLenum GL_NUM_EXTENSIONS = 0x821D;
 
     void FreeNames(BraxGLextensionList* list)
     {

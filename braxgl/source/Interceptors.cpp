@@ -1,18 +1,12 @@
 #include "Interceptors.h"
 
+#include <braxgl/Enums.h>
+
 #include "ContextList.h"
 #include "Driver.h"
 
 namespace
 {
-    const GLenum GL_DEBUG_OUTPUT_SYNCHRONOUS_ARB = 0x8242;
-    const GLenum GL_DEBUG_NEXT_LOGGED_MESSAGE_LENGTH_ARB = 0x8243;
-    const GLenum GL_DEBUG_CALLBACK_FUNCTION_ARB = 0x8244;
-    const GLenum GL_DEBUG_CALLBACK_USER_PARAM_ARB = 0x8245;
-    const GLenum GL_MAX_DEBUG_MESSAGE_LENGTH_ARB = 0x9143;
-    const GLenum GL_MAX_DEBUG_LOGGED_MESSAGES_ARB = 0x9144;
-    const GLenum GL_DEBUG_LOGGED_MESSAGES_ARB = 0x9145;
-
     typedef void (BRAXGL_APIENTRY* Capability)(GLenum cap);
     typedef GLboolean (BRAXGL_APIENTRY* IsEnabled)(GLenum cap);
     template <typename Value>

@@ -1,5 +1,7 @@
 #include <braxgl/Version.h>
 
+#include <braxgl/Enums.h>
+
 #include "Driver.h"
 
 #include <cstdlib>
@@ -9,7 +11,6 @@ namespace
     typedef const GLubyte* (BRAXGL_APIENTRY* GetString)(GLenum name);
     BraxGLprivateProc<GetString> getString = {"glGetString", nullptr, 0};
 
-    const GLenum GL_VERSION = 0x1F02;
 }
 
 void braxglGetOpenGLVersion(unsigned* major, unsigned* minor)

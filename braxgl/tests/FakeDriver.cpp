@@ -1,5 +1,7 @@
 #include "FakeDriver.h"
 
+#include <braxgl/Enums.h>
+
 #include "ContextList.h"
 #include "Driver.h"
 #include "ExtensionList.h"
@@ -12,10 +14,6 @@
 namespace
 {
     FakeDriver* current = nullptr;
-
-    const GLenum GL_VERSION = 0x1F02;
-    const GLenum GL_EXTENSIONS = 0x1F03;
-    const GLenum GL_NUM_EXTENSIONS = 0x821D;
 
     const GLubyte* BRAXGL_APIENTRY GetString(GLenum name)
     {

@@ -1,3 +1,5 @@
+#include <braxgl/Enums.h>
+
 #include "ContextList.h"
 #include "FakeDriver.h"
 #include "Interceptors.h"
@@ -9,14 +11,6 @@
 
 namespace
 {
-    const GLenum GL_DEBUG_OUTPUT_SYNCHRONOUS_ARB = 0x8242;
-    const GLenum GL_DEBUG_NEXT_LOGGED_MESSAGE_LENGTH_ARB = 0x8243;
-    const GLenum GL_DEBUG_CALLBACK_FUNCTION_ARB = 0x8244;
-    const GLenum GL_DEBUG_CALLBACK_USER_PARAM_ARB = 0x8245;
-    const GLenum GL_MAX_DEBUG_MESSAGE_LENGTH_ARB = 0x9143;
-    const GLenum GL_DEBUG_LOGGED_MESSAGES_ARB = 0x9145;
-    const GLenum GL_DEPTH_TEST = 0x0B71;
-
     void BRAXGL_APIENTRY Callback(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar*, const void*)
     {
     }

@@ -12,14 +12,6 @@
 
 // The library against Mesa under the test's own X server.
 
-namespace
-{
-    const GLenum GL_VERSION = 0x1F02;
-    const GLenum GL_MAX_TEXTURE_SIZE = 0x0D33;
-    const GLenum GL_COLOR_BUFFER_BIT = 0x4000;
-    const GLenum GL_DEPTH_TEST = 0x0B71;
-}
-
 TEST(RealDriver, ReadsTheExtensionListOfTheCurrentContext)
 {
     GLXTestContext glx;
