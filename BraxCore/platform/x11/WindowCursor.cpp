@@ -14,7 +14,7 @@ namespace BraxCore
             return;
         WindowSystem& system = WindowSystem::Get();
         std::lock_guard<std::mutex> guard(system.lock);
-        if (system.display == nullptr || window->window == 0)
+        if (!system.Contains(window))
             return;
         window->SetProperty(WindowProperty_Cursor,
             reinterpret_cast<void*>(static_cast<std::uintptr_t>(system.cursors[kind - 1])));

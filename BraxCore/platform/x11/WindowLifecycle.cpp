@@ -89,9 +89,9 @@ namespace BraxCore
             return;
         WindowSystem& system = WindowSystem::Get();
         std::lock_guard<std::mutex> guard(system.lock);
-        if (window->GetProperty(WindowProperty_DeleteHandle) == nullptr || system.useCount <= 0)
-            return;
         if (!system.Contains(window))
+            return;
+        if (window->GetProperty(WindowProperty_DeleteHandle) == nullptr || system.useCount <= 0)
             return;
         system.useCount -= 1;
         system.Remove(window);
@@ -106,7 +106,7 @@ namespace BraxCore
     {
         bool AdoptVisualLocked(WindowSystem& system, WindowRecord& record, unsigned long visualId, const char*& failure)
         {
-            if (system.display == nullptr || record.window == 0)
+            if (!system.Contains(&record))
             {
                 failure = "BraxCore::AdoptWindowVisual() - The window does not exist.";
                 return false;

@@ -18,7 +18,8 @@ namespace BraxCore
                 return false;
             WindowSystem& system = WindowSystem::Get();
             std::lock_guard<std::mutex> guard(system.lock);
-            if (system.display == nullptr || window->window == 0)
+            // A deleted window's handle is ignored, never followed.
+            if (!system.Contains(window))
                 return false;
             return operation(system, *window);
         }

@@ -30,6 +30,12 @@ namespace BraxCore
     {
         if (window == nullptr)
             return;
+        {
+            WindowSystem& system = WindowSystem::Get();
+            std::lock_guard<std::mutex> guard(system.lock);
+            if (!system.Contains(window))
+                return;
+        }
         if (message.code == WindowMessageCode::SetCursor)
         {
             ApplyCursor(window);

@@ -13,15 +13,18 @@ namespace BraxCore
     {
         if (window == nullptr || name == nullptr)
             return;
-        std::lock_guard<std::mutex> guard(WindowSystem::Get().lock);
-        window->SetProperty(name, value);
+        WindowSystem& system = WindowSystem::Get();
+        std::lock_guard<std::mutex> guard(system.lock);
+        if (system.Contains(window))
+            window->SetProperty(name, value);
     }
 
     void* GetWindowProperty(WindowHandle window, const char* name)
     {
         if (window == nullptr || name == nullptr)
             return nullptr;
-        std::lock_guard<std::mutex> guard(WindowSystem::Get().lock);
-        return window->GetProperty(name);
+        WindowSystem& system = WindowSystem::Get();
+        std::lock_guard<std::mutex> guard(system.lock);
+        return system.Contains(window) ? window->GetProperty(name) : nullptr;
     }
 }

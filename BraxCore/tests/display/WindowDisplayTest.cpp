@@ -131,6 +131,10 @@ TEST(WindowDisplay, NewWindowIsOneByOneWithTheArrowAndGoesOnlyWhenMarked)
 
     SetWindowProperty(window, WindowProperty_DeleteHandle, Marked());
     DeleteDefaultWindow(window);
+    // The handle of a deleted window is ignored, as a stale handle should be.
+    EXPECT_FALSE(GetWindowNativeHandles(window, handles));
+    EXPECT_EQ(GetWindowProperty(window, WindowProperty_DeleteHandle), nullptr);
+    DeleteDefaultWindow(window);
 
     // Deleting the last window leaves the library ready for the next one.
     WindowHandle again = CreateDefaultWindow();
