@@ -29,11 +29,12 @@ namespace BraxGUI
             }
         }
 
-        void AppendWithSpace(BraxCore::String& text, const BraxCore::String& part)
+        void AppendPart(BraxCore::String& text, const BraxCore::String& part, bool& first)
         {
-            if (text.lengthInTs > 0)
+            if (!first)
                 text.Append(" ");
             text.Append(part.c_str());
+            first = false;
         }
 
         void NumberSide::Store(StyleAttribute_Number& record, const char* token, std::int32_t length)

@@ -50,7 +50,9 @@ namespace BraxGUI
             std::int32_t lengths[4];
         };
 
-        void AppendWithSpace(BraxCore::String& text, const BraxCore::String& part);
+        // Joins the covered attributes' texts with one space between each two,
+        // empty texts included.
+        void AppendPart(BraxCore::String& text, const BraxCore::String& part, bool& first);
 
         // Flags, refreshes and text of the stored attributes a shorthand covers.
         template <typename... Covered>
@@ -60,7 +62,8 @@ namespace BraxGUI
             BraxCore::String Get(const StyleClass& styleClass) const override
             {
                 BraxCore::String text;
-                (AppendWithSpace(text, Covered::Format(styleClass)), ...);
+                bool first = true;
+                (AppendPart(text, Covered::Format(styleClass), first), ...);
                 return text;
             }
 
@@ -172,8 +175,10 @@ namespace BraxGUI
 
             BraxCore::String Get(const StyleClass& styleClass) const override
             {
-                BraxCore::String text = FirstSide::WidthHandler::Format(styleClass);
-                AppendWithSpace(text, FirstSide::ColourHandler::Format(styleClass));
+                BraxCore::String text;
+                bool first = true;
+                AppendPart(text, FirstSide::WidthHandler::Format(styleClass), first);
+                AppendPart(text, FirstSide::ColourHandler::Format(styleClass), first);
                 return text;
             }
 
