@@ -1,4 +1,4 @@
-#include "Driver.h"
+#include "DriverLookup.h"
 
 namespace
 {

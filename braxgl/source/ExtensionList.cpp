@@ -3,7 +3,7 @@
 #include <braxgl/Enums.h>
 
 #include "Assert.h"
-#include "Driver.h"
+#include "DriverLookup.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <braxgl/Enums.h>
 
 #include "ContextList.h"
-#include "Driver.h"
+#include "DriverLookup.h"
 
 namespace
 {

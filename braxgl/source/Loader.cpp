@@ -2,7 +2,7 @@
 
 #include "ContextList.h"
 #include "DebugInstall.h"
-#include "Driver.h"
+#include "DriverLookup.h"
 #include "Error.h"
 
 #include <braxgl/Extensions.h>

@@ -2,7 +2,7 @@
 
 #include <braxgl/Enums.h>
 
-#include "Driver.h"
+#include "DriverLookup.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 #include "FakeDriver.h"
 
+#include <braxgl/Driver.h>
 #include <braxgl/Enums.h>
 
 #include "ContextList.h"
-#include "Driver.h"
 #include "ExtensionList.h"
 #include "Sections.h"
 

@@ -1,6 +1,6 @@
+#include <braxgl/Driver.h>
 #include <braxgl/Version.h>
 
-#include "Driver.h"
 #include "FakeDriver.h"
 
 #include <gtest/gtest.h>

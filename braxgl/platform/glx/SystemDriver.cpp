@@ -1,9 +1,9 @@
+#include <braxgl/Driver.h>
+
 #include "DeviceContext.h"
 #include "GLX.h"
-#include "WGL.h"
-
-#include "Driver.h"
 #include "OpenGLLibrary.h"
+#include "WGL.h"
 
 #include <cstring>
 
