@@ -23,7 +23,7 @@ endfunction()
 # Every tests/*.cpp of the library becomes one GoogleTest executable, Name_tests,
 # whose tests CTest runs one by one. Tests that need an X display go in
 # tests/display/*.cpp: they become Name_display_tests, run as one CTest test
-# under a private Xvfb server of its own (xvfb-run -a picks a free display).
+# under a private Xvfb server of its own that does not reset between clients.
 function(brax_add_tests name)
   if(NOT VANTREL_TESTS)
     return()
@@ -42,10 +42,13 @@ function(brax_add_tests name)
   if(display_sources)
     brax_test_executable(${name}_display_tests ${name} "${ARG_DEPENDS}" ${display_sources})
     add_test(NAME ${name}_display_tests
-      COMMAND xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX"
+      COMMAND xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX -noreset"
               $<TARGET_FILE:${name}_display_tests>
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name}_display_tests PROPERTIES LABELS "${name};display" TIMEOUT 300)
+    # xvfb-run -a picks its display number from lock files, which two runs starting
+    # at once can both claim: display tests take turns.
+    set_tests_properties(${name}_display_tests PROPERTIES
+      LABELS "${name};display" TIMEOUT 300 RESOURCE_LOCK x_display)
   endif()
 endfunction()
 
