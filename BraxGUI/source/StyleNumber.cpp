@@ -88,9 +88,9 @@ namespace BraxGUI
         number.format = Pixels;
         number.unitGiven = true;
 
-        // The text ends at its NUL or after length bytes, whichever comes first.
         if (text == nullptr)
-            text = "";
+            return false;
+        // The text ends at its NUL or after length bytes, whichever comes first.
         std::size_t size = length < 0 ? std::strlen(text) : strnlen(text, static_cast<std::size_t>(length));
         const char* end = text + size;
 

@@ -105,6 +105,9 @@ namespace BraxGUI
 
     void StyleStack::DeactivateEventClass(std::int32_t eventIndex)
     {
+        // Base classes carry -1: only the four events may be taken off.
+        if (eventIndex < 0 || eventIndex >= StyleEventCount)
+            return;
         bool removed = false;
         BraxCore::ListItem<StyleClass*>* item = this->classes.root;
         while (item != nullptr)

@@ -87,6 +87,7 @@ TEST(StyleNumber, RefusedTexts)
 TEST(StyleNumber, SizedTextEndsAtItsLength)
 {
     StyleAttribute_Number number;
+    EXPECT_FALSE(ParseStyleNumber(nullptr, -1, number));
     ASSERT_TRUE(ParseStyleNumber("12px; more", 4, number));
     EXPECT_EQ(number.value, 12.0f);
     EXPECT_TRUE(number.isInteger);

@@ -105,6 +105,8 @@ TEST_F(StyleStackTest, EventClassesStackAboveTheBaseClassesInOrder)
 
     stack.DeactivateEventClass(StyleEvent_Hovered);
     EXPECT_EQ(StackNames(element), (std::vector<std::string>{"a:pushed", "b", "a", "*"}));
+    stack.DeactivateEventClass(StyleEvent_None);
+    EXPECT_EQ(StackNames(element).size(), 4u);
 
     // A class pushed while an event is active goes above its event classes.
     LoadStyles("c { width: 9px; }");

@@ -14,8 +14,8 @@ namespace BraxGUI
     constexpr double StyleNumberLimit = 1.0e9;
 
     // "auto", or a decimal number (no "nan", "inf" or hexadecimal forms)
-    // followed by nothing, "px", "pt" or "%". A refusal leaves inherit and isSet
-    // alone but writes value, format and unitGiven.
+    // followed by nothing, "px", "pt" or "%"; no text at all is refused. A
+    // refusal leaves inherit and isSet alone but writes value, format and unitGiven.
     bool ParseStyleNumber(const char* text, std::int32_t length, StyleAttribute_Number& number);
 
     // At most 15 characters: "auto", "%d" or "%f" with the unit that was given.
