@@ -137,6 +137,7 @@ class Section:
         self.expected = count
         self.shared = shared
         self.entry_points = []
+        self.derived = False
 
 
 def read_manifest(path):
@@ -201,11 +202,11 @@ def derive(sections, gl, wgl, exceptions):
         return registry.extension(spelled, api)
 
     def finish(section, names, rule, registry):
-        names = rule.get("first", []) + names
-        for name in rule.get("first", []) + rule.get("add", []):
+        first, added = rule.get("first", []), rule.get("add", [])
+        for name in first + added:
             if name not in registry.commands:
                 raise GeneratorError("%s: the registry has no command %s" % (section.name, name))
-        names = names + rule.get("add", [])
+        names = first + names + added
         dropped = set(rule.get("drop", []))
         for other in rule.get("leave", []):
             if other not in by_name:
@@ -220,12 +221,13 @@ def derive(sections, gl, wgl, exceptions):
             result.append(name)
         owned.update(result)
         section.entry_points = result
+        section.derived = True
 
     def load_shared(name):
         section = shared.get(name)
         if section is None:
             raise GeneratorError("no shared loader %s" % name)
-        if not section.entry_points and section.expected:
+        if not section.derived:
             finish(section, registry_list(section, gl, "gl"), rules(name), gl)
         return section
 
@@ -267,7 +269,7 @@ def derive(sections, gl, wgl, exceptions):
         raise GeneratorError("exceptions for unknown sections: %s" % ", ".join(sorted(unknown)))
 
 
-def check(sections, no_wrapper, gl):
+def check(sections, no_wrapper):
     errors = []
     for section in sections:
         count = len(section.entry_points)
@@ -429,7 +431,7 @@ def main():
         sections = read_manifest(arguments.manifest)
         exceptions, no_wrapper = read_exceptions(arguments.exceptions)
         derive(sections, gl, wgl, exceptions)
-        check(sections, no_wrapper, gl)
+        check(sections, no_wrapper)
     except (GeneratorError, OSError, ET.ParseError) as error:
         sys.stderr.write("generate.py: %s\n" % error)
         return 1
