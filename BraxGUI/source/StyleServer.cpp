@@ -272,10 +272,18 @@ namespace BraxGUI
             if (deleted[position] == fallback)
                 fallback = this->undefinedClass;
         }
+        // Any stack may point into the classes, even one that never held them:
+        // an inherited pointer stays when its element moves to another parent.
         for (BraxCore::ListItem<StyleStack*>* item = this->stacks.root; item != nullptr; item = item->next)
         {
+            StyleStack& stack = *item->value;
+            bool refers = false;
+            for (int position = 0; position < deletedCount && !refers; ++position)
+                refers = stack.RefersTo(*deleted[position]);
+            if (!refers)
+                continue;
             for (int index = 0; index < StoredStyleAttributeCount; ++index)
-                AttributeHandlers::repairStyleStackFunctions[index](*item->value, deleted, deletedCount, *fallback);
+                AttributeHandlers::repairStyleStackFunctions[index](stack, deleted, deletedCount, *fallback);
         }
     }
 

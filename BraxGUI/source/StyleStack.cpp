@@ -63,6 +63,16 @@ namespace BraxGUI
         return false;
     }
 
+    bool StyleStack::RefersTo(const StyleClass& styleClass) const
+    {
+#define BRAXGUI_REFERS_ROW(handler, name, record, kind, effect) \
+        if (this->resolved.handler == &styleClass.handler)      \
+            return true;
+        BRAXGUI_STORED_STYLE_ATTRIBUTES(BRAXGUI_REFERS_ROW)
+#undef BRAXGUI_REFERS_ROW
+        return false;
+    }
+
     void StyleStack::Push(StyleClass* styleClass)
     {
         RemoveClass(styleClass);

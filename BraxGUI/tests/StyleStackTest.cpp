@@ -208,6 +208,23 @@ TEST_F(StyleStackTest, DeletedClassesLeaveNoStackOrPointerBehind)
     EXPECT_STREQ(rootClass->GetAttribute("font-size").c_str(), "9pt");
 }
 
+// An inherited pointer stays when its element moves to another parent, so a
+// stack that never held the class may still point into it.
+TEST_F(StyleStackTest, DeletedClassesLeaveNoInheritedPointerBehind)
+{
+    LoadStyles("big { font-size: 20px; }");
+    Element* root = MakeElement("_Root", {"#_Root"});
+    Element* holder = MakeElement("holder", {"big"}, root);
+    Element* moved = MakeElement("moved", {}, holder);
+    ASSERT_EQ(moved->styleStack.resolved.fontSize, &Class("big")->fontSize);
+    root->AttachChild(moved);
+    ASSERT_EQ(moved->styleStack.resolved.fontSize, &Class("big")->fontSize);
+
+    Styles().DeleteStyleClass(Class("big"));
+    EXPECT_EQ(moved->styleStack.resolved.fontSize, &Class("#_Root")->fontSize);
+    EXPECT_EQ(holder->styleStack.resolved.fontSize, &Class("#_Root")->fontSize);
+}
+
 TEST_F(StyleStackTest, DestroyingAnElementDeletesItsOwnClass)
 {
     LoadStyles("#gone { width: 5px; } #gone:disabled { height: 1px; } #gone { enabled: false; }");

@@ -47,6 +47,8 @@ namespace BraxGUI
         // Unlinks the first node holding the class; false when there is none.
         bool RemoveClass(StyleClass* styleClass);
         bool HoldsClass(const StyleClass* styleClass) const;
+        // Some resolved pointer designates a record of the class.
+        bool RefersTo(const StyleClass& styleClass) const;
 
         Element* element;
         BraxCore::List<StyleClass*> classes;
