@@ -237,6 +237,16 @@ TEST_F(StyleAttributeHandlerTest, DisablingSwitchesEventClassesAndDropsTheFocus)
     EXPECT_EQ(Class("#e")->eventClasses[StyleEvent_Disabled].eventClass->users.root, nullptr);
 }
 
+TEST_F(StyleAttributeHandlerTest, HoveringTheFocusedElementKeepsTheFocus)
+{
+    LoadStyles("#e { width: 1px; } #e:hovered { width: 2px; }");
+    Element* element = MakeElement("e", {"#e"});
+    server.FocusElement(element);
+    element->styleStack.ActivateEventClass(StyleEvent_Hovered);
+    EXPECT_EQ(server.focusedElement, element);
+    EXPECT_EQ(element->styleStack.resolved.width->value, 2.0f);
+}
+
 TEST_F(StyleAttributeHandlerTest, HidingTheFocusedElementDropsTheFocus)
 {
     LoadStyles("#e { width: 1px; }");
