@@ -3,6 +3,7 @@
 #include <BraxGUI/StyleColour.h>
 #include <BraxGUI/StyleNumber.h>
 
+#include <BraxCore/Assert.h>
 #include <BraxCore/Strings.h>
 #include <BraxCore/Tokenizer.h>
 
@@ -18,6 +19,7 @@ namespace BraxGUI
     {
         ShorthandTokens::ShorthandTokens(const char* value, std::int32_t size, int capacity) : count(0)
         {
+            BRAXCORE_ASSERT(capacity <= 4);
             if (value == nullptr)
                 return;
             for (BraxCore::Strings::Tokenizer token(value, size); token.start != nullptr && this->count < capacity;
