@@ -3,9 +3,8 @@
 #include "Sections.h"
 
 // Where contexts created with the debug attribute meet the debug call wrappers
-// and the emulated GL_ARB_debug_output. Both come later; until then a debug
-// context keeps the driver's functions in its public pointers, and the
-// debug-output entry points are the driver's where it offers them.
+// and the emulated GL_ARB_debug_output. The wrappers come later; until then a
+// debug context keeps the driver's functions in its public pointers.
 
 // Points the public pointers of a section's own entry points at their call
 // wrappers; entry points without one keep the driver's function.

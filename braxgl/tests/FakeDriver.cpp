@@ -2,12 +2,14 @@
 
 #include <braxgl/Driver.h>
 #include <braxgl/Enums.h>
+#include <braxgl/WindowSystem.h>
 
 #include "ContextList.h"
 #include "ExtensionList.h"
 #include "Sections.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -73,6 +75,22 @@ namespace
         return current->wglExtensions.c_str();
     }
 
+    HGLRC BRAXGL_APIENTRY CreateContextAttribs(HDC deviceContext, HGLRC, const int* attributes)
+    {
+        current->contextAttributes.clear();
+        for (const int* value = attributes; *value != 0; value += 2)
+        {
+            current->contextAttributes.push_back(value[0]);
+            current->contextAttributes.push_back(value[1]);
+        }
+        current->contextAttributes.push_back(0);
+        current->windowCalls.push_back("createContextAttribs on " + HandleText(deviceContext));
+        if (!current->createContextAttribsWorks)
+            return nullptr;
+        ++current->contextsAlive;
+        return reinterpret_cast<HGLRC>(0x4000);
+    }
+
     template <typename Function>
     BraxGLproc Proc(Function function)
     {
@@ -92,6 +110,8 @@ namespace
         auto function = functions.find(name);
         if (function != functions.end())
             return function->second;
+        if (std::strcmp(name, "wglCreateContextAttribsARB") == 0)
+            return Proc(&CreateContextAttribs);
         if (std::strcmp(name, "wglGetExtensionsStringARB") == 0)
             return current->hasWGLExtensionsString ? Proc(&GetWGLExtensionsString) : nullptr;
         return FakeDriver::AddressOf(name);
@@ -99,7 +119,7 @@ namespace
 
     HGLRC GetCurrentContext(void)
     {
-        return current->context;
+        return current->reportsCurrentContext ? current->context : nullptr;
     }
 
     HDC GetCurrentDC(void)
@@ -108,6 +128,118 @@ namespace
     }
 
     const BraxGLdriver driver = {GetProcAddress, GetCurrentContext, GetCurrentDC};
+
+    // The window system: hidden windows 0x2001, 0x2002 ... are their own device
+    // contexts; rendering contexts are 0x3001, 0x3002 ...
+    uintptr_t windowsMade = 0;
+    uintptr_t contextsMade = 0;
+
+    void Log(const std::string& call)
+    {
+        current->windowCalls.push_back(call);
+    }
+
+    int LoadLibrary(void)
+    {
+        Log("loadLibrary");
+        return current->libraryLoads;
+    }
+
+    int RegisterWindowClass(void)
+    {
+        Log("registerWindowClass");
+        return 1;
+    }
+
+    void UnregisterWindowClass(void)
+    {
+        Log("unregisterWindowClass");
+    }
+
+    HWND CreateWindow(void)
+    {
+        HWND window = reinterpret_cast<HWND>(0x2000 + ++windowsMade);
+        Log("createWindow " + HandleText(window));
+        ++current->windowsAlive;
+        return window;
+    }
+
+    void DestroyWindow(HWND window)
+    {
+        Log("destroyWindow " + HandleText(window));
+        --current->windowsAlive;
+    }
+
+    HDC GetDC(HWND window)
+    {
+        return reinterpret_cast<HDC>(window);
+    }
+
+    int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* descriptor)
+    {
+        Log("choosePixelFormat on " + HandleText(deviceContext) + " flags " + std::to_string(descriptor->dwFlags) +
+            " colour " + std::to_string(descriptor->cColorBits) + " depth " + std::to_string(descriptor->cDepthBits) +
+            " stencil " + std::to_string(descriptor->cStencilBits));
+        return current->pixelFormat;
+    }
+
+    int SetPixelFormat(HDC deviceContext, int pixelFormat, const PIXELFORMATDESCRIPTOR*)
+    {
+        Log("setPixelFormat " + std::to_string(pixelFormat) + " on " + HandleText(deviceContext));
+        return current->setPixelFormatWorks;
+    }
+
+    HGLRC CreateContext(HDC deviceContext)
+    {
+        Log("createContext on " + HandleText(deviceContext));
+        if (!current->createContextWorks)
+            return nullptr;
+        ++current->contextsAlive;
+        return reinterpret_cast<HGLRC>(0x3000 + ++contextsMade);
+    }
+
+    int DeleteContext(HGLRC context)
+    {
+        Log("deleteContext " + HandleText(context));
+        --current->contextsAlive;
+        if (current->context == context)
+            current->context = nullptr;
+        return 1;
+    }
+
+    int MakeCurrent(HDC deviceContext, HGLRC context)
+    {
+        Log("makeCurrent " + HandleText(context) + " on " + HandleText(deviceContext));
+        if (!current->makeCurrentWorks && context != nullptr)
+            return 0;
+        current->context = context;
+        current->deviceContext = deviceContext;
+        return 1;
+    }
+
+    int SwapBuffers(HDC deviceContext)
+    {
+        Log("swapBuffers on " + HandleText(deviceContext));
+        return 1;
+    }
+
+    unsigned long GetPixelFormatVisual(HDC, int)
+    {
+        return current->pixelFormatVisual;
+    }
+
+    const BraxGLwindowSystem windowSystem = {
+        LoadLibrary,  RegisterWindowClass, UnregisterWindowClass, CreateWindow,  DestroyWindow,
+        GetDC,        ChoosePixelFormat,   SetPixelFormat,        CreateContext, DeleteContext,
+        MakeCurrent,  SwapBuffers,         GetPixelFormatVisual,
+    };
+}
+
+std::string HandleText(const void* handle)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(handle)));
+    return text;
 }
 
 FakeDriver::FakeDriver()
@@ -116,11 +248,15 @@ FakeDriver::FakeDriver()
     ClearEntryPointsAndFlags();
     braxglFreeExtensionList();
     braxglSetDriver(&driver);
+    braxglSetWindowSystem(&windowSystem);
+    windowsMade = 0;
+    contextsMade = 0;
 }
 
 FakeDriver::~FakeDriver()
 {
     braxglSetDriver(nullptr);
+    braxglSetWindowSystem(nullptr);
     braxglFreeExtensionList();
     braxglCurrentContext = nullptr;
     BraxGLContextList_Free();

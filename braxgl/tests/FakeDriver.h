@@ -20,10 +20,25 @@ struct FakeDriver
     HGLRC context = reinterpret_cast<HGLRC>(0x1000);
     HDC deviceContext = reinterpret_cast<HDC>(0x2000);
 
+    // The window system's answers: 0 or false makes the step fail.
+    bool libraryLoads = true;
+    int pixelFormat = 7;
+    bool setPixelFormatWorks = true;
+    bool createContextWorks = true;
+    bool createContextAttribsWorks = true;
+    bool makeCurrentWorks = true;
+    bool reportsCurrentContext = true;  // false: a made-current context is not seen by the driver
+    unsigned long pixelFormatVisual = 0x21;
+
     // Counts of the driver calls the tests look at.
     int extensionStringReads = 0;
     HDC wglStringDeviceContext = nullptr;
     std::vector<std::string> calls;
+    // The window system's calls, as "createWindow", "makeCurrent 0x3001 on 0x2001" and so on.
+    std::vector<std::string> windowCalls;
+    std::vector<int> contextAttributes;  // the last list given to wglCreateContextAttribsARB
+    int windowsAlive = 0;
+    int contextsAlive = 0;
 
     FakeDriver();
     ~FakeDriver();
@@ -32,6 +47,9 @@ struct FakeDriver
     // stand-in that is compared, never called.
     static BraxGLproc AddressOf(const std::string& name);
 };
+
+// A handle of the fake window system as text, for windowCalls.
+std::string HandleText(const void* handle);
 
 // Clears every public and driver pointer and every extension flag.
 void ClearEntryPointsAndFlags();

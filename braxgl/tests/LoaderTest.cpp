@@ -1,6 +1,7 @@
 #include <braxgl/braxgl.h>
 
 #include "ContextList.h"
+#include "DebugOutput.h"
 #include "FakeDriver.h"
 #include "Interceptors.h"
 #include "Loader.h"
@@ -212,8 +213,11 @@ TEST_F(Loader, GivesDebugContextsDebugOutputAndDecidesOnEmulation)
         ASSERT_EQ(braxglInitAPI(1), 1);
         EXPECT_EQ(BraxGL_ARB_debug_output, 1);
         EXPECT_EQ(context.debugEmulation, c.emulated ? 1 : 0);
-        // Without the emulation built in, the driver's functions serve.
-        EXPECT_EQ(Proc(glDebugMessageCallbackARB), FakeDriver::AddressOf("glDebugMessageCallbackARB"));
+        // Both pointers hold the emulation where the loader emulates, the driver's functions otherwise.
+        BraxGLproc callback = c.emulated ? Proc(&braxglDebugMessageCallbackARB)
+                                         : FakeDriver::AddressOf("glDebugMessageCallbackARB");
+        EXPECT_EQ(Proc(glDebugMessageCallbackARB), callback);
+        EXPECT_EQ(Proc(braxglDriver_glDebugMessageCallbackARB), callback);
         EXPECT_EQ(Proc(glVertexAttrib4Nubv), FakeDriver::AddressOf("glVertexAttrib4Nubv"));
     }
 }

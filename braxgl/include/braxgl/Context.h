@@ -53,6 +53,32 @@ typedef struct BraxGLcontext
     BraxGLcallHook callHook;
     uint8_t debugEmulation;   // set by the loader for debug contexts
     BraxGLdebugOutput debugOutput;
-    HDC deviceContext;
-    HGLRC renderingContext;
+    HWND dummyWindow;         // the hidden window the context was created on
+    HDC deviceContext;        // first the hidden window's; braxglSetCurrentDC replaces it
+    HGLRC renderingContext;   // null when creation failed
+    int32_t pixelFormat;      // chosen for the device context; 0 when none
+    PIXELFORMATDESCRIPTOR pixelFormatDescriptor;
 } BraxGLcontext;
+
+// Ids of the start-up attribute list: (id, value) pairs ended by (0, 0). Pairs
+// with other ids are skipped, and a later pair overrides an earlier one.
+enum
+{
+    BraxGL_CONTEXT_MAJOR_VERSION = 1,
+    BraxGL_CONTEXT_MINOR_VERSION = 2,
+    BraxGL_CONTEXT_SINGLE_BUFFER = 3,
+    BraxGL_CONTEXT_DEBUG = 4,
+    BraxGL_CONTEXT_FORWARD_COMPATIBLE = 5,
+    BraxGL_CONTEXT_ES2_PROFILE = 6,      // dropped when forward compatible
+    BraxGL_CONTEXT_DEBUG_OUTPUT_MODE = 7 // 2: always emulate GL_ARB_debug_output
+};
+
+// Creates the process's one rendering context, makes it current on the calling
+// thread and loads every entry point. Null, with the reason in braxglGetLastError,
+// when it fails or a context exists already. A null list asks for the driver's
+// own version with no other attribute.
+BraxGLcontext* braxglStartup(const int32_t* attributes);
+
+// Destroys the context and frees every allocation of the library. The entry
+// points and extension flags stay as they are; braxglStartup may run again.
+void braxglShutdown(void);

@@ -65,6 +65,7 @@ typedef void (BRAXGL_APIENTRY* BraxGLproc)(void);
 // WGL extensions that the platform layer does not serve.
 typedef struct BraxGLdeviceContext* HDC;
 typedef struct BraxGLrenderingContext* HGLRC;
+typedef struct BraxGLwindow* HWND;
 typedef struct BraxGLpbufferARB* HPBUFFERARB;
 typedef struct BraxGLpbufferEXT* HPBUFFEREXT;
 typedef struct BraxGLgpuNV* HGPUNV;
@@ -72,3 +73,26 @@ typedef struct BraxGLvideoDeviceNV* HPVIDEODEV;
 typedef struct BraxGLvideoInputDeviceNV* HVIDEOINPUTDEVICENV;
 typedef struct BraxGLvideoOutputDeviceNV* HVIDEOOUTPUTDEVICENV;
 typedef struct BraxGLgpuDevice* PGPU_DEVICE;
+
+// What a pixel format is chosen by: the colour, depth and stencil sizes and
+// the buffering. Only the fields the library fills; the others are 0 on WGL.
+typedef struct PIXELFORMATDESCRIPTOR
+{
+    uint16_t nSize;
+    uint16_t nVersion;
+    uint32_t dwFlags;
+    uint8_t iPixelType;
+    uint8_t cColorBits;
+    uint8_t cDepthBits;
+    uint8_t cStencilBits;
+    uint8_t iLayerType;
+} PIXELFORMATDESCRIPTOR;
+
+enum
+{
+    PFD_DOUBLEBUFFER = 0x1,
+    PFD_DRAW_TO_WINDOW = 0x4,
+    PFD_SUPPORT_OPENGL = 0x20,
+    PFD_TYPE_RGBA = 0,
+    PFD_MAIN_PLANE = 0
+};

@@ -18,3 +18,5 @@
 #include <braxgl/Error.h>
 #include <braxgl/Extensions.h>
 #include <braxgl/Version.h>
+#include <braxgl/Window.h>
+#include <braxgl/Debug.h>

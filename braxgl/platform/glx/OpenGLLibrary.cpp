@@ -38,6 +38,15 @@ bool braxglLoadOpenGL32(void)
     Resolve(braxglGLX.getCurrentDrawable, "glXGetCurrentDrawable");
     Resolve(braxglGLX.queryExtensionsString, "glXQueryExtensionsString");
     Resolve(braxglGLX.queryDrawable, "glXQueryDrawable");
+    Resolve(braxglGLX.getFBConfigs, "glXGetFBConfigs");
+    Resolve(braxglGLX.chooseFBConfig, "glXChooseFBConfig");
+    Resolve(braxglGLX.getFBConfigAttrib, "glXGetFBConfigAttrib");
+    Resolve(braxglGLX.getVisualFromFBConfig, "glXGetVisualFromFBConfig");
+    Resolve(braxglGLX.createNewContext, "glXCreateNewContext");
+    Resolve(braxglGLX.destroyContext, "glXDestroyContext");
+    Resolve(braxglGLX.makeContextCurrent, "glXMakeContextCurrent");
+    Resolve(braxglGLX.swapBuffers, "glXSwapBuffers");
+    ResolveExtension(braxglGLX.createContextAttribsARB, "glXCreateContextAttribsARB");
     ResolveExtension(braxglGLX.swapIntervalEXT, "glXSwapIntervalEXT");
     ResolveExtension(braxglGLX.swapIntervalMESA, "glXSwapIntervalMESA");
     ResolveExtension(braxglGLX.getSwapIntervalMESA, "glXGetSwapIntervalMESA");

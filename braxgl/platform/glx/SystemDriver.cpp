@@ -1,6 +1,7 @@
 #include <braxgl/Driver.h>
 
-#include "DeviceContext.h"
+#include <braxgl/Window.h>
+
 #include "GLX.h"
 #include "OpenGLLibrary.h"
 #include "WGL.h"

@@ -1,14 +1,14 @@
 #include "WGL.h"
 
-#include "DeviceContext.h"
 #include "GLX.h"
+#include "GLXWindowSystem.h"
+
+#include <braxgl/Window.h>
 
 #include <cstring>
 #include <string>
 
 // The WGL extensions this layer offers stand on the display's GLX extensions.
-// Context creation adds WGL_ARB_create_context and its relatives together with
-// wglCreateContextAttribsARB.
 
 namespace
 {
@@ -28,12 +28,22 @@ namespace
             extensions += " WGL_EXT_swap_control";
         if (braxglHasGLXExtension(display, "GLX_EXT_swap_control_tear"))
             extensions += " WGL_EXT_swap_control_tear";
+        // wglCreateContextAttribsARB stands on glXCreateContextAttribsARB, with the same tokens.
+        if (braxglHasGLXExtension(display, "GLX_ARB_create_context") && braxglGLX.createContextAttribsARB != nullptr)
+        {
+            extensions += " WGL_ARB_create_context";
+            if (braxglHasGLXExtension(display, "GLX_ARB_create_context_profile"))
+                extensions += " WGL_ARB_create_context_profile";
+            if (braxglHasGLXExtension(display, "GLX_EXT_create_context_es2_profile"))
+                extensions += " WGL_EXT_create_context_es2_profile";
+        }
         return extensions.c_str();
     }
 
     const char* BRAXGL_APIENTRY wglGetExtensionsStringARB(HDC deviceContext)
     {
-        return ExtensionsString(deviceContext != nullptr ? deviceContext->display : CurrentDisplay());
+        return ExtensionsString(deviceContext != nullptr ? static_cast<Display*>(deviceContext->display)
+                                                        : CurrentDisplay());
     }
 
     const char* BRAXGL_APIENTRY wglGetExtensionsStringEXT(void)
@@ -86,6 +96,11 @@ namespace
         return 0;
     }
 
+    HGLRC BRAXGL_APIENTRY wglCreateContextAttribsARB(HDC deviceContext, HGLRC shareContext, const int* attributes)
+    {
+        return braxglGLXCreateContextAttribs(deviceContext, shareContext, attributes);
+    }
+
     struct WGLFunction
     {
         const char* name;
@@ -97,6 +112,7 @@ namespace
         {"wglGetExtensionsStringEXT", reinterpret_cast<BraxGLproc>(&wglGetExtensionsStringEXT)},
         {"wglSwapIntervalEXT", reinterpret_cast<BraxGLproc>(&wglSwapIntervalEXT)},
         {"wglGetSwapIntervalEXT", reinterpret_cast<BraxGLproc>(&wglGetSwapIntervalEXT)},
+        {"wglCreateContextAttribsARB", reinterpret_cast<BraxGLproc>(&wglCreateContextAttribsARB)},
     };
 }
 
