@@ -1,16 +1,371 @@
 #include <BraxGUI/Server.h>
 
+#include "ScriptingEventHandler.h"
+#include "StylingEventHandler.h"
+#include "WatchedElement.h"
+
 #include <BraxGUI/Element.h>
+#include <BraxGUI/StyleKeywords.h>
+
+#include <BraxCore/FontDirectories.h>
+#include <BraxCore/Format.h>
+#include <BraxCore/Strings.h>
+
+#include <BraxImage/Image.h>
+
+#include <BraxType/FontInfo.h>
+#include <BraxType/FontServer.h>
 
 namespace BraxGUI
 {
+    namespace
+    {
+        template <typename T>
+        BraxCore::ListItem<T>* FindItem(const BraxCore::List<T>& list, const T& value)
+        {
+            for (BraxCore::ListItem<T>* item = list.root; item != nullptr; item = item->next)
+            {
+                if (item->value == value)
+                    return item;
+            }
+            return nullptr;
+        }
+
+        template <typename T>
+        void RemoveValue(BraxCore::List<T>& list, const T& value)
+        {
+            BraxCore::ListItem<T>* item = FindItem(list, value);
+            if (item != nullptr)
+                delete list.Remove(item);
+        }
+    }
+
+    Server::Server(BraxType::FontServer* fontServer)
+        : eventHandler(ServerEventHandler::GetDefault()),
+          rcBufferIndex(0),
+          viewportWidth(0),
+          viewportHeight(0),
+          fontServer(nullptr),
+          defaultFont(nullptr),
+          pushedElement(nullptr),
+          pushedMouseX(0),
+          pushedMouseY(0),
+          focusedElement(nullptr),
+          isDragging(false),
+          dragClickX(0),
+          dragClickY(0),
+          isResizing(false),
+          overLeftGripper(false),
+          overRightGripper(false),
+          overTopGripper(false),
+          overBottomGripper(false),
+          resizeLeft(false),
+          resizeRight(false),
+          resizeTop(false),
+          resizeBottom(false),
+          resizeOffsetX(0),
+          resizeOffsetY(0),
+          isHandlingEvents(false),
+          hoverValid(false),
+          mouseMoved(false),
+          mouseX(0),
+          mouseY(0),
+          currentCursor(1),
+          scriptingEventHandler(nullptr),
+          stylingEventHandler(nullptr),
+          ownFontServer(nullptr)
+    {
+        this->scriptingEventHandler = new ScriptingEventHandler(this);
+        this->scriptServer.eventHandler = this->scriptingEventHandler;
+        this->stylingEventHandler = new StylingEventHandler(this);
+        this->styleServer.eventHandler = this->stylingEventHandler;
+
+        if (fontServer == nullptr)
+        {
+            this->ownFontServer = new BraxType::FontServer("fonts.cache");
+            const BraxCore::Vector<char*>* directories = BraxCore::GetFontDirectories();
+            for (std::uint32_t index = 0; directories != nullptr && index < directories->count; ++index)
+                this->ownFontServer->cache.LoadDirectory((*directories)[index]);
+            fontServer = this->ownFontServer;
+        }
+        this->fontServer = fontServer;
+
+        BraxType::FontInfo request;
+        request.family = "dejavu sans";
+        request.sizeInPoints = 9.0f;
+        this->defaultFont = this->fontServer->AcquireFont(request);
+
+        LoadFromXML("<div id='_Root' />");
+    }
+
+    Server::~Server()
+    {
+        DeleteAliveElements();
+        this->garbageCollector.Collect(true);
+
+        this->scriptServer.eventHandler = ScriptServerEventHandler::GetDefault();
+        this->styleServer.eventHandler = StyleServerEventHandler::GetDefault();
+        delete this->scriptingEventHandler;
+        delete this->stylingEventHandler;
+
+        for (std::uint32_t index = 0; index < this->imageCache.count; ++index)
+            delete this->imageCache.buffer[index]->value;
+        this->imageCache.Clear(true);
+
+        this->textCursor.owner = nullptr;
+        this->hoveredElements.Clear();
+        this->eventQueue.Release();
+        this->loadedFiles.Clear(true);
+        for (std::uint32_t index = 0; index < this->layers.count; ++index)
+            delete this->layers.buffer[index]->value;
+        this->layers.Clear();
+        this->absoluteElements.Clear();
+        this->elementsByID.Clear(true);
+
+        delete this->ownFontServer;
+    }
+
+    void Server::DeleteAliveElements()
+    {
+        // Every element lives in a tree whose top holds a registered element
+        // (an element replaced under its id stays attached where it was), so
+        // deleting the tops deletes them all.
+        while (this->elementsByID.count > 0)
+        {
+            Element* top = this->elementsByID.buffer[0]->value;
+            if (top == nullptr)
+            {
+                this->elementsByID.RemoveByIndex(0);
+                continue;
+            }
+            while (top->parent != nullptr)
+                top = top->parent;
+            DeleteElement(top, false);
+        }
+    }
+
+    Element* Server::CreateElement(const char* id)
+    {
+        Element* element = new Element(id, this);
+        this->elementsByID.Add(element->id, element);
+        return element;
+    }
+
+    Element* Server::GetElementByID(const char* id) const
+    {
+        if (id == nullptr)
+            return nullptr;
+        BraxCore::SearchResult found = this->elementsByID.Find(id);
+        return found.exists ? this->elementsByID.buffer[found.index]->value : nullptr;
+    }
+
+    void Server::DeleteElement(Element* element, bool invalidateParent)
+    {
+        // A second deletion of an element still waiting for collection would
+        // free it twice.
+        if (element == nullptr || this->garbageCollector.IsMarked(element))
+            return;
+        if (element == this->pushedElement)
+            ReleasePushedElement();
+        while (element->firstChild != nullptr)
+            DeleteElement(element->firstChild, false);
+        if (element->parent != nullptr)
+            element->parent->DetachChild(element, invalidateParent);
+        element->eventHandlers.Clear();
+
+        // Another element filed under the same id keeps its entry.
+        if (GetElementByID(element->id) == element)
+            this->elementsByID.Remove(element->id);
+
+        RemoveFromLayers(*element);
+        RemoveValue(this->absoluteElements, element);
+        RemoveValue(this->hoveredElements, element);
+        if (element == this->focusedElement)
+            FocusElement(nullptr);
+        if (this->textCursor.owner == element)
+            this->textCursor.owner = nullptr;
+        if (element == this->pushedElement)
+            this->pushedElement = nullptr;
+        WatchedElement::OnElementDeleted(*this, element);
+        this->hoverValid = false;
+
+        this->validationQueue.Remove(&element->updateWidthCommand);
+        this->validationQueue.Remove(&element->updateHeightCommand);
+        this->validationQueue.Remove(&element->updatePositionCommand);
+        this->validationQueue.Remove(&element->textCommand);
+        this->validationQueue.Remove(&element->fontCommand);
+
+        this->scriptServer.RemoveElementByID(element);
+        this->garbageCollector.MarkForCollection(element);
+    }
+
+    void Server::SetViewportSize(std::uint32_t width, std::uint32_t height)
+    {
+        this->viewportWidth = width;
+        this->viewportHeight = height;
+
+        StyleClass* rootClass = this->styleServer.FindStyleClass("#_Root");
+        if (GetElementByID("_Root") != nullptr && rootClass != nullptr)
+        {
+            char text[16];
+            BraxCore::Strings::Format(text, sizeof(text), "%u", width);
+            this->styleServer.SetStyleAttribute(*rootClass, "width", -1, text);
+            BraxCore::Strings::Format(text, sizeof(text), "%u", height);
+            this->styleServer.SetStyleAttribute(*rootClass, "height", -1, text);
+        }
+
+        for (BraxCore::ListItem<Element*>* item = this->absoluteElements.root; item != nullptr; item = item->next)
+        {
+            Element* element = item->value;
+            const ResolvedStyle& style = element->styleStack.resolved;
+            if (element->styleStack.anchoredRight || style.left->format == Percent)
+            {
+                element->InvalidatePosition(true);
+                this->hoverValid = false;
+            }
+            if (element->styleStack.anchoredBottom || style.top->format == Percent)
+            {
+                element->InvalidatePosition(true);
+                this->hoverValid = false;
+            }
+        }
+    }
+
+    void Server::Step(double deltaTime)
+    {
+        this->timer.Update();
+        HandleEvents();
+        RunValidationQueue();
+        UpdateMouse();
+        RunValidationQueue();
+        Draw();
+        BlinkTextCursor(deltaTime);
+    }
+
+    void Server::RunValidationQueue()
+    {
+        while (this->validationQueue.head != nullptr)
+        {
+            ValidateCommand* command = this->validationQueue.head;
+            command->Execute();
+            this->validationQueue.Remove(command);
+        }
+    }
+
+    void Server::BlinkTextCursor(double deltaTime)
+    {
+        if (this->textCursor.owner == nullptr)
+            return;
+        this->textCursor.blinkTime += deltaTime;
+        if (this->textCursor.blinkTime > this->textCursor.blinkInterval)
+        {
+            this->textCursor.blinkTime = 0.0;
+            this->textCursor.visible = !this->textCursor.visible;
+        }
+    }
+
+    void Server::SwapRCBuffers()
+    {
+        this->rcBufferIndex = 1 - this->rcBufferIndex;
+        std::int32_t index = this->rcBufferIndex;
+        this->scissorRectCaches[index].Reset();
+        this->quadCaches[index].Reset();
+        this->textCaches[index].Reset();
+        this->shadowCaches[index].Reset();
+        this->onDrawCaches[index].Reset();
+        CollectGarbage();
+    }
+
+    void Server::CollectGarbage()
+    {
+        this->garbageCollector.Collect(false);
+    }
+
+    void Server::UpdateElementFont(Element& element)
+    {
+        const ResolvedStyle& style = element.styleStack.resolved;
+        BraxType::FontInfo request;
+        request.family = style.fontFamily->text;
+        BraxType::ClearStyles(request.styles);
+        BraxType::AddStyles(request.styles, style.fontStyle->text);
+        switch (style.fontSize->format)
+        {
+        case Points:
+            request.sizeInPoints = style.fontSize->value;
+            request.sizeInPixels = 0.0f;
+            break;
+        case Pixels:
+            request.sizeInPoints = 0.0f;
+            request.sizeInPixels = style.fontSize->value;
+            break;
+        case Percent:
+            request.sizeInPoints = 0.0f;
+            request.sizeInPixels = style.fontSize->value / 100.0f * static_cast<float>(element.height);
+            break;
+        case Auto:
+            break;
+        }
+        element.textManager.SetDefaultFont(this->fontServer->AcquireFont(request));
+    }
+
+    BraxImage::Image* Server::AcquireImage(const char* fileName)
+    {
+        BraxCore::SearchResult found = this->imageCache.Find(fileName);
+        if (found.exists && this->imageCache.buffer[found.index]->value != nullptr)
+            return this->imageCache.buffer[found.index]->value;
+        BraxImage::Image* image = new BraxImage::Image(fileName);
+        image->LoadMipmaps();
+        image->GenerateMipmaps();
+        this->imageCache.Add(fileName, image);
+        return image;
+    }
+
+    std::int32_t Server::GetCursorFromName(const char* name)
+    {
+        static const struct
+        {
+            const char* name;
+            std::int32_t cursor;
+        } cursors[] = {
+            {"arrow", 1}, {"beam", 2}, {"hand", 3}, {"cross", 4},
+            {"size-ns", 5}, {"size-we", 6}, {"size-nesw", 7}, {"size-nwse", 8},
+        };
+        if (name == nullptr)
+            return 1;
+        for (const auto& entry : cursors)
+        {
+            if (BraxCore::Strings::EqualsIgnoreCase(name, -1, entry.name, -1))
+                return entry.cursor;
+        }
+        return 1;
+    }
+
     void Server::InvalidateElement(Element& element)
     {
+        const ResolvedStyle& style = element.styleStack.resolved;
         element.InvalidateWidth();
         element.InvalidateHeight();
         element.InvalidatePosition(true);
         this->validationQueue.Enqueue(&element.textCommand);
+        if (style.width->format == Auto)
+            element.InvalidateWidth();
+        if (style.height->format == Auto && style.fontSize->format != Percent)
+            element.InvalidateHeight();
         UpdateElementLayer(element);
+        UpdateAbsoluteElement(element);
+    }
+
+    void Server::UpdateAbsoluteElement(Element& element)
+    {
+        if (element.styleStack.resolved.positioning->value == Positioning_Absolute)
+        {
+            if (FindItem(this->absoluteElements, &element) == nullptr)
+                this->absoluteElements.Append(&element);
+        }
+        else
+        {
+            RemoveValue(this->absoluteElements, &element);
+        }
     }
 
     void Server::OnElementVisibilityChanged(Element& element)
@@ -25,28 +380,62 @@ namespace BraxGUI
         this->hoverValid = false;
     }
 
-    void Server::UpdateElementLayer(Element&)
-    {
-        this->hoverValid = false;
-    }
-
     void Server::OnElementPositioningChanged(Element& element)
     {
         element.InvalidatePosition(true);
         this->hoverValid = false;
+        if (element.styleStack.resolved.positioning->value == Positioning_Auto)
+            RemoveFromLayers(element);
+        else
+            AddElementToLayer(element);
+        UpdateAbsoluteElement(element);
     }
 
-    void Server::FocusElement(Element* element)
+    void Server::UpdateElementLayer(Element& element)
     {
-        if (this->focusedElement != nullptr)
+        RemoveFromLayers(element);
+        AddElementToLayer(element);
+        this->hoverValid = false;
+    }
+
+    void Server::AddElementToLayer(Element& element)
+    {
+        if (element.styleStack.resolved.positioning->value != Positioning_Auto)
         {
-            Element* previous = this->focusedElement;
-            this->focusedElement = nullptr;
-            previous->styleStack.DeactivateEventClass(StyleEvent_Focused);
+            std::int32_t zIndex = element.GetZIndex();
+            BraxCore::SearchResult found = this->layers.Find(zIndex);
+            LayerList* layer = nullptr;
+            if (found.exists)
+            {
+                layer = this->layers.buffer[found.index]->value;
+            }
+            else
+            {
+                layer = new LayerList();
+                this->layers.Add(zIndex, layer);
+            }
+            RemoveFromLayers(element);
+            layer->Append(&element);
         }
-        if (element == nullptr)
-            return;
-        this->focusedElement = element;
-        element->styleStack.ActivateEventClass(StyleEvent_Focused);
+        for (Element* child = element.firstChild; child != nullptr; child = child->nextSibling)
+            AddElementToLayer(*child);
+    }
+
+    Server::LayerList* Server::FindElementLayer(const Element& element) const
+    {
+        for (std::uint32_t index = 0; index < this->layers.count; ++index)
+        {
+            LayerList* layer = this->layers.buffer[index]->value;
+            if (FindItem(*layer, const_cast<Element*>(&element)) != nullptr)
+                return layer;
+        }
+        return nullptr;
+    }
+
+    void Server::RemoveFromLayers(Element& element)
+    {
+        LayerList* layer = FindElementLayer(element);
+        if (layer != nullptr)
+            RemoveValue(*layer, &element);
     }
 }
