@@ -73,7 +73,9 @@ int braxglGLXMakeCurrent(HDC deviceContext, HGLRC renderingContext)
         return renderingContext == nullptr ? 1 : 0;
     if (renderingContext == nullptr)
         return braxglGLX.makeContextCurrent(display, None, None, nullptr) ? 1 : 0;
-    if (deviceContext == nullptr)
+    // As with WGL, a window takes a context only once it has a pixel format;
+    // this also keeps GLX away from windows that do not exist.
+    if (deviceContext == nullptr || braxglGLXPixelFormatOf(deviceContext->drawable) == 0)
         return 0;
     braxglGLXSyncCallersDisplay(deviceContext);
     BraxGLX11ErrorTrap trap(display);

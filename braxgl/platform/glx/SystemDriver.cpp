@@ -1,5 +1,4 @@
 #include <braxgl/Driver.h>
-
 #include <braxgl/Window.h>
 
 #include "GLX.h"

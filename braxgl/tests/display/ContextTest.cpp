@@ -1,6 +1,7 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would break its templates.
 #include <gtest/gtest.h>
 
+#include <braxgl/Driver.h>
 #include <braxgl/braxgl.h>
 
 #include <BraxCore/Window.h>
@@ -228,8 +229,11 @@ TEST_F(GameWindow, TrapsTheXErrorsOfContextCalls)
     BraxGLdeviceContext gone = {handles.display, 0x7ffff0};
     braxglSetCurrentDC(&gone);
     EXPECT_EQ(context->deviceContext, &deviceContext);
-    braxglSwapBuffers();
+    EXPECT_EQ(braxglGetDriver()->getCurrentContext(), context->renderingContext);
+    glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glFinish();
+    unsigned char pixel[4] = {};
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[1], 255);
     EXPECT_EQ(glGetError(), 0u);
 }
