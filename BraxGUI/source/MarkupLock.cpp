@@ -1,0 +1,10 @@
+#include <BraxGUI/MarkupLock.h>
+
+namespace BraxGUI
+{
+    BraxCore::Mutex& MarkupLock()
+    {
+        static BraxCore::Mutex lock;
+        return lock;
+    }
+}
