@@ -60,7 +60,8 @@ int braxglGLXDeleteContext(HGLRC renderingContext)
         return 0;
     BraxGLX11ErrorTrap trap(display);
     // Deleting a context also releases it from the thread it is current on, as WGL does.
-    if (braxglGLX.getCurrentContext != nullptr && braxglGLX.getCurrentContext() == ToGLX(renderingContext))
+    if (braxglGLX.getCurrentContext != nullptr && braxglGLX.makeContextCurrent != nullptr &&
+        braxglGLX.getCurrentContext() == ToGLX(renderingContext))
         braxglGLX.makeContextCurrent(display, None, None, nullptr);
     braxglGLX.destroyContext(display, ToGLX(renderingContext));
     return trap.Failed() ? 0 : 1;

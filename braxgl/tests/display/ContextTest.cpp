@@ -9,6 +9,7 @@
 #include "ContextList.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -102,6 +103,23 @@ namespace
         return false;
     }
 
+    // A visual of the screen's depth other than the given one; 0 when there is none.
+    unsigned long OtherVisual(Display* display, int screen, unsigned long visual)
+    {
+        XVisualInfo pattern = {};
+        pattern.screen = screen;
+        pattern.depth = DefaultDepth(display, screen);
+        int count = 0;
+        XVisualInfo* visuals = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask, &pattern, &count);
+        unsigned long other = 0;
+        for (int i = 0; i < count && other == 0; ++i)
+            if (visuals[i].visualid != visual)
+                other = visuals[i].visualid;
+        if (visuals != nullptr)
+            XFree(visuals);
+        return other;
+    }
+
     std::string LastErrorMessage()
     {
         BraxGLerror* error = braxglGetLastError();
@@ -156,9 +174,21 @@ TEST_F(GameWindow, ClearsTheWindowToAColourThatReachesTheScreen)
     EXPECT_EQ(BraxGL_WGL_ARB_create_context, 1);
     EXPECT_EQ(braxglIsVersionSupported(2, 0), 1);
 
+    // A window made with another visual than the pixel format's refuses the context...
+    ASSERT_TRUE(BraxCore::GetWindowNativeHandles(window, handles));
+    Display* display = static_cast<Display*>(handles.display);
+    unsigned long otherVisual = OtherVisual(display, handles.screen, braxglGetVisualId());
+    ASSERT_NE(otherVisual, 0u);
+    ASSERT_TRUE(BraxCore::AdoptWindowVisual(window, otherVisual));
+    ASSERT_TRUE(BraxCore::GetWindowNativeHandles(window, handles));
+    BraxGLdeviceContext mismatched = {handles.display, handles.window};
+    HDC hidden = context->deviceContext;
+    braxglSetCurrentDC(&mismatched);
+    EXPECT_EQ(context->deviceContext, hidden);
+
+    // ...until it adopts that visual.
     BraxCore::ShowWindow(window);
     AttachWindow();
-    Display* display = static_cast<Display*>(handles.display);
     ASSERT_TRUE(WaitUntilViewable(display, handles.window));
     EXPECT_EQ(context->deviceContext, &deviceContext);
 
