@@ -1,5 +1,7 @@
 #include "RecordingExecutor.h"
 
+#include <BraxGUI/Element.h>
+
 #include <BraxCore/Vector.h>
 
 #include <cstdarg>
@@ -37,7 +39,12 @@ namespace RecordingExecutor
     {
         Clear();
         for (std::uint32_t index = 0; index < list.count; ++index)
+        {
+            // The on-draw command is the GUI's own: name it, then let it call the handlers.
+            if (auto* onDraw = dynamic_cast<BraxGUI::RCOnDraw*>(list[index]))
+                Lines().push_back(std::string("on-draw ") + onDraw->element->id);
             list[index]->Execute();
+        }
         return Lines();
     }
 }
