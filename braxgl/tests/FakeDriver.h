@@ -7,8 +7,10 @@
 #include <vector>
 
 // A driver the tests control: its version, its extension strings and which
-// entry points it exports. Installing it also clears every pointer, flag and
-// cached list of the library, so that each test starts from a fresh process's state.
+// entry points it exports, and the window system beside it, whose steps of
+// context creation succeed or fail as the test says. Installing it also clears
+// every pointer, flag and cached list of the library, so that each test starts
+// from a fresh process's state.
 struct FakeDriver
 {
     std::string version = "2.0.0 Fake";
