@@ -1,0 +1,1 @@
+CounterRuns = (CounterRuns or 0) + 1

@@ -1,0 +1,1 @@
+Order = Order .. 'file1,'
