@@ -52,7 +52,11 @@ public:
         Add(e, "KeyDown " + std::to_string(key));
         return this->keyDownResult;
     }
-    void OnDraw(BraxGUI::Element* e) override { Add(e, "Draw"); }
+    void OnDraw(BraxGUI::Element* e) override
+    {
+        if (this->logDraw)
+            Add(e, "Draw");
+    }
 
     void Add(BraxGUI::Element* e, const std::string& what) { this->lines.push_back(std::string(e->id) + " " + what); }
     void Add(BraxGUI::Element* e, const std::string& what, std::int32_t x, std::int32_t y)
@@ -62,6 +66,7 @@ public:
 
     std::vector<std::string> lines;
     bool keyDownResult = true;
+    bool logDraw = false;
 };
 
 // A GUI server on an 800 x 600 viewport over the DejaVu fonts, with helpers
@@ -83,12 +88,13 @@ protected:
         return fonts;
     }
 
-    // Loads the mark-up and lays it out.
+    // Loads the mark-up, lays it out and delivers the size events of that layout.
     void Load(const char* markup)
     {
         ASSERT_TRUE(this->server.LoadFromXML(markup)) << markup;
         ASSERT_TRUE(this->messages.errors.empty()) << this->messages.errors.front();
         this->server.Step(0.0);
+        this->server.HandleEvents();
     }
 
     BraxGUI::Element* Get(const char* id)
