@@ -7,7 +7,9 @@
 
 #include <BraxCore/Assert.h>
 #include <BraxCore/Strings.h>
+#include <BraxCore/ToString.h>
 #include <BraxCore/Tokenizer.h>
+#include <BraxType/FontServer.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -37,20 +39,33 @@ namespace BraxGUI
           nextSibling(nullptr),
           styleStack(this),
           primaryStyleClass(nullptr),
+          x(0),
+          y(0),
+          width(0),
+          height(0),
+          minWidth(0),
+          maxWidth(0),
+          minHeight(0),
+          maxHeight(0),
+          textRenderingInfo(nullptr),
+          textManager(server->defaultFont),
+          textEventHandler(this),
           updateWidthCommand(this),
           updateHeightCommand(this),
           updatePositionCommand(this),
           textCommand(this),
-          fontCommand(this)
+          fontCommand(this),
+          holdsFontReference(false)
     {
         BRAXCORE_ASSERT(this->id != nullptr);
+        this->textManager.eventHandler = &this->textEventHandler;
     }
 
     Element::~Element()
     {
-        // The server's deletion will unlink the element and its queued nodes
-        // before destroying it; until it exists, do it here so that nothing
-        // keeps pointing at a destroyed element.
+        // The server's deletion has unlinked the element and its queued nodes
+        // already; an element destroyed any other way must not leave pointers
+        // to itself behind either.
         ValidationQueue& queue = this->server->validationQueue;
         queue.Remove(&this->updateWidthCommand);
         queue.Remove(&this->updateHeightCommand);
@@ -64,10 +79,36 @@ namespace BraxGUI
         if (this->server->focusedElement == this)
             this->server->focusedElement = nullptr;
 
+        // Ids are unique by convention only: elements of the same id share
+        // one own class, which must outlive all of them.
         StyleClass* ownClass = GetPrimaryStyleClass();
-        if (ownClass != nullptr)
+        if (ownClass != nullptr && !SharesIdWithAnotherElement())
             this->server->styleServer.DeleteStyleClass(ownClass);
+
+        if (this->textRenderingInfo != nullptr)
+            this->server->garbageCollector.MarkForCollection(this->textRenderingInfo);
+        this->textRenderingInfo = nullptr;
+        // Nothing draws this element any more. Until its font command ran,
+        // its font is the server's reference, not its own.
+        for (BraxCore::ListItem<RetiredFont>* item = this->retiredFonts.root; item != nullptr; item = item->next)
+            this->server->fontServer->UnacquireFont(item->value.font);
+        this->retiredFonts.Clear();
+        if (this->holdsFontReference)
+            this->server->fontServer->UnacquireFont(this->textManager.defaultFont);
+        this->textManager.eventHandler = nullptr;
         std::free(this->id);
+    }
+
+    bool Element::SharesIdWithAnotherElement() const
+    {
+        for (BraxCore::ListItem<StyleStack*>* item = this->server->styleServer.stacks.root; item != nullptr;
+             item = item->next)
+        {
+            const Element* other = item->value->element;
+            if (other != this && other->server == this->server && std::strcmp(other->id, this->id) == 0)
+                return true;
+        }
+        return false;
     }
 
     void Element::Unlink(Element* child)
@@ -87,9 +128,12 @@ namespace BraxGUI
 
     void Element::AttachChild(Element* child)
     {
-        if (child->parent != nullptr)
+        // Every walk of the tree assumes it has no cycle.
+        if (child == nullptr || child == this || IsAncestor(child))
+            return;
+        Element* oldParent = child->parent;
+        if (oldParent != nullptr)
         {
-            Element* oldParent = child->parent;
             oldParent->Unlink(child);
             this->server->InvalidateElement(*oldParent);
         }
@@ -100,17 +144,47 @@ namespace BraxGUI
         else
             this->firstChild = child;
         this->lastChild = child;
+        // What the child and its subtree inherit must come from the new
+        // ancestors, not from records of the old ones, which may go away.
+        if (oldParent != this && child->styleStack.classes.root != nullptr)
+            child->styleStack.Refresh();
         this->server->InvalidateElement(*this);
         this->server->InvalidateElement(*child);
     }
 
     void Element::DetachChild(Element* child, bool invalidateParent)
     {
-        if (child->parent != this)
+        if (child == nullptr || child->parent != this)
             return;
         Unlink(child);
         if (invalidateParent)
             this->server->InvalidateElement(*this);
+    }
+
+    bool Element::IsAncestor(const Element* candidate) const
+    {
+        for (const Element* ancestor = this->parent; ancestor != nullptr; ancestor = ancestor->parent)
+        {
+            if (ancestor == candidate)
+                return true;
+        }
+        return false;
+    }
+
+    bool Element::IsChild(const Element* candidate) const
+    {
+        for (const Element* child = this->firstChild; child != nullptr; child = child->nextSibling)
+        {
+            if (child == candidate || child->IsChild(candidate))
+                return true;
+        }
+        return false;
+    }
+
+    void Element::GetAncestors(BraxCore::List<Element*>& ancestors) const
+    {
+        for (Element* ancestor = this->parent; ancestor != nullptr; ancestor = ancestor->parent)
+            ancestors.Append(ancestor);
     }
 
     StyleClass* Element::GetPrimaryStyleClass()
@@ -156,51 +230,23 @@ namespace BraxGUI
         this->styleStack.Refresh();
     }
 
-    bool Element::IsVisible() const
+    void Element::SetStyle(const char* name, const char* value)
     {
-        for (const Element* element = this; element != nullptr; element = element->parent)
-        {
-            if (!element->styleStack.resolved.visible->value)
-                return false;
-        }
-        return true;
+        StyleClass* ownClass = GetPrimaryStyleClass();
+        if (ownClass != nullptr)
+            this->server->styleServer.SetStyleAttribute(*ownClass, name, -1, value);
     }
 
-    bool Element::IsEnabled() const
+    void Element::SetPosition(std::int32_t x, std::int32_t y)
     {
-        if (this->parent != nullptr && !this->parent->IsEnabled())
-            return false;
-        return this->styleStack.resolved.enabled->value;
-    }
-
-    void Element::InvalidateWidth()
-    {
-        this->server->validationQueue.Enqueue(&this->updateWidthCommand);
-    }
-
-    void Element::InvalidateHeight()
-    {
-        this->server->validationQueue.Enqueue(&this->updateHeightCommand);
-    }
-
-    void Element::InvalidatePosition(bool)
-    {
-        this->server->validationQueue.Enqueue(&this->updatePositionCommand);
-    }
-
-    void Element::InvalidateText(bool)
-    {
-        this->server->validationQueue.Enqueue(&this->textCommand);
-    }
-
-    Element* Element::GetFirstFlowChild() const
-    {
-        for (Element* child = this->firstChild; child != nullptr; child = child->nextSibling)
-        {
-            if (child->styleStack.resolved.positioning->value == Positioning_Auto && child->IsVisible())
-                return child;
-        }
-        return nullptr;
+        StyleClass* ownClass = GetPrimaryStyleClass();
+        if (ownClass == nullptr)
+            return;
+        StyleServer& styles = this->server->styleServer;
+        if (this->styleStack.resolved.positioning->value == Positioning_Auto)
+            styles.SetStyleAttribute(*ownClass, "positioning", -1, "relative");
+        styles.SetStyleAttribute(*ownClass, "left", -1, BraxCore::ToString(x).c_str());
+        styles.SetStyleAttribute(*ownClass, "top", -1, BraxCore::ToString(y).c_str());
     }
 
     void Element::UpdateEnabledState()

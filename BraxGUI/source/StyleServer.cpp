@@ -153,7 +153,13 @@ namespace BraxGUI
             return true;
         }
         handler->SetInherit(styleClass, false, false);
-        return handler->Set(styleClass, value, -1);
+        if (handler->Set(styleClass, value, -1))
+            return true;
+        // The refused value left the class not deciding the attribute, and
+        // may have half-written its record: the stacks that resolved to it
+        // must resolve again.
+        handler->SetInherit(styleClass, false, true);
+        return false;
     }
 
     BraxCore::String StyleServer::GetStyleAttribute(StyleClass& styleClass, const char* name)

@@ -25,12 +25,28 @@ namespace BraxGUI
 
     void ValidationQueue::Enqueue(ValidateCommand* node)
     {
+        InsertBefore(node, nullptr);
+    }
+
+    void ValidationQueue::InsertBefore(ValidateCommand* node, ValidateCommand* anchor)
+    {
         Remove(node);
-        node->prev = this->tail;
-        if (this->tail != nullptr)
-            this->tail->next = node;
+        if (anchor == nullptr)
+        {
+            node->prev = this->tail;
+            if (this->tail != nullptr)
+                this->tail->next = node;
+            else
+                this->head = node;
+            this->tail = node;
+            return;
+        }
+        node->next = anchor;
+        node->prev = anchor->prev;
+        if (anchor->prev != nullptr)
+            anchor->prev->next = node;
         else
             this->head = node;
-        this->tail = node;
+        anchor->prev = node;
     }
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,21 @@ protected:
             nodes.push_back(node);
         return nodes;
     }
+
+    // The queue restricted to the given nodes, in queue order: layout
+    // propagation queues further nodes that a test of one effect ignores.
+    std::vector<const BraxGUI::ValidateCommand*> QueueOf(std::vector<const BraxGUI::ValidateCommand*> nodes)
+    {
+        std::vector<const BraxGUI::ValidateCommand*> kept;
+        for (const BraxGUI::ValidateCommand* node : Queue())
+        {
+            if (std::find(nodes.begin(), nodes.end(), node) != nodes.end())
+                kept.push_back(node);
+        }
+        return kept;
+    }
+
+    bool IsQueued(const BraxGUI::ValidateCommand& node) { return this->server.validationQueue.IsQueued(&node); }
 
     MessageCollector messages;
     BraxGUI::Server server;

@@ -87,9 +87,10 @@ TEST_F(ShorthandAttributeTest, RefreshesReachTheElements)
     EXPECT_EQ(element->styleStack.resolved.paddingTop->value, 3.0f);
     EXPECT_EQ(element->styleStack.resolved.paddingRight, &Class("#e")->paddingRight);
     std::vector<const ValidateCommand*> expected = {&element->updateWidthCommand, &element->updateHeightCommand};
-    EXPECT_EQ(Queue(), expected);
+    EXPECT_EQ(QueueOf(expected), expected);
 
-    ClearQueue();
+    // A refused value refreshes the users of the class, which fall back.
+    ASSERT_TRUE(Set(Class("#e"), "border-left-width", "4px"));
     EXPECT_FALSE(Set(Class("#e"), "border", ""));
-    EXPECT_TRUE(Queue().empty());
+    EXPECT_EQ(element->styleStack.resolved.borderLeftWidth, &Class("*")->borderLeftWidth);
 }

@@ -1,55 +1,144 @@
 #pragma once
 
+#include <BraxGUI/Rect.h>
 #include <BraxGUI/StyleStack.h>
 #include <BraxGUI/ValidateCommand.h>
 
+#include <BraxCore/List.h>
 #include <BraxCore/Vector.h>
+#include <BraxType/TextManager.h>
+#include <BraxType/TextManagerEventHandler.h>
 
 #include <cstdint>
 
+namespace BraxType
+{
+    class Font;
+    class TextManagerRenderingInfo;
+}
+
 namespace BraxGUI
 {
+    class ElementEventHandler;
     class Server;
     class StyleClass;
 
-    // A node of the element tree, so far with what the style system touches:
-    // tree links, the style stack, the own class and the layout command nodes.
-    // Geometry, text and the element's event handlers come with the layout.
+    // One box of the user interface: its place in the tree, its style cascade,
+    // the geometry the layout commands compute, its text, the application's
+    // callbacks and the five layout command nodes it is validated through.
+    // Created and deleted only by the GUI server, which frees it two buffer
+    // swaps after deleting it so that recorded drawing stays valid.
     class Element
     {
     public:
-        // A null id gives the empty id.
+        // Lays the element's text out again whenever the text changes.
+        class TextEventHandler : public BraxType::TextManagerEventHandler
+        {
+        public:
+            explicit TextEventHandler(Element* owner) : owner(owner) {}
+            void OnTextChanged(BraxType::TextManager* manager) override;
+
+            Element* owner;
+        };
+
+        // A font the element used before its current one, kept until the
+        // quads drawn with it are collected (recorded drawing may still use
+        // its atlas).
+        struct RetiredFont
+        {
+            BraxType::Font* font;
+            const BraxType::TextManagerRenderingInfo* drawnBy;
+        };
+
+        // What one invalidation pass has already done to this element, so
+        // that a change walking a deep chain of auto-sized ancestors reaches
+        // each of them once (see ElementInvalidation.cpp).
+        struct InvalidationMarks
+        {
+            std::uint32_t pass = 0;
+            std::uint32_t done = 0;
+        };
+
+        // A null id gives the empty id. Nothing is queued: the first layout
+        // comes from attaching the element and from its style refresh.
         Element(const char* id, Server* server);
-        // Deletes the element's own class "#" + id from the style server.
+        // Deletes the own class "#" + id unless another element of the same id
+        // still lives, and gives back the element's font.
         ~Element();
 
         Element(const Element&) = delete;
         Element& operator=(const Element&) = delete;
 
-        // Makes the child the last child, taking it from its old parent first.
+        // Tree.
+        // Makes the child the last child, taking it from its old parent first,
+        // and re-resolves what the child inherits from its new ancestors.
         void AttachChild(Element* child);
         void DetachChild(Element* child, bool invalidateParent);
+        bool IsAncestor(const Element* candidate) const;
+        bool IsChild(const Element* candidate) const;
+        // Parent first, root last.
+        void GetAncestors(BraxCore::List<Element*>& ancestors) const;
 
+        // Style.
         // The class "#" + id, looked up until it exists.
         StyleClass* GetPrimaryStyleClass();
         // Pushes the included classes (each once) below the class.
         void AttachStyleClass(StyleClass* styleClass, BraxCore::Vector<StyleClass*>& visited);
         void DetachStyleClass(StyleClass* styleClass, BraxCore::Vector<StyleClass*>& visited);
+        // Both change the element's own class; nothing happens without one.
+        void SetStyle(const char* name, const char* value);
+        void SetPosition(std::int32_t x, std::int32_t y);
 
+        // State.
         bool IsVisible() const;
         bool IsEnabled() const;
+        float GetOpacity() const;
+        float GetShadowOpacity() const;
+        std::int32_t GetZIndex() const;
+        std::int32_t GetInnerWidth() const;
+        std::int32_t GetInnerHeight() const;
+        // Switches the "disabled" event classes with the resolved "enabled"
+        // and drops the focus of a disabled element.
+        void UpdateEnabledState();
 
-        // Layout invalidation. For now each queues the element's own node only;
-        // the propagation to parents, siblings and children comes with the layout.
+        // Geometry.
+        Rect GetAbsoluteRect() const;
+        void AbsoluteToRelative(std::int32_t& x, std::int32_t& y) const;
+        // Absolute, clipped and children's clip rectangles for a walk down the
+        // tree that passes each child its parent's absolute left-top and
+        // children's clip.
+        void GetClippedRect(std::int32_t originX, std::int32_t originY, const Rect& parentClip,
+                            Rect& absolute, Rect& clipped, Rect& childrenClip) const;
+
+        // Text.
+        void SetText(const char* text);
+        // Null when there is no text.
+        const char* GetText();
+        void UpdateTextContainer();
+        void UpdateTextAlignment();
+        void UpdateTextRenderingInfo();
+        // Gives back a reference to a font that the text manager no longer
+        // starts from, once no recorded drawing can use it.
+        void RetireFont(BraxType::Font* previous);
+        // Gives back the retired fonts whose quads are collected.
+        void ReleaseRetiredFonts();
+
+        // Layout invalidation: queues the validation commands that a change
+        // makes stale, each at most once per call.
         void InvalidateWidth();
         void InvalidateHeight();
         void InvalidatePosition(bool siblings);
         void InvalidateText(bool checkAutoSize);
-        Element* GetFirstFlowChild() const;
+        void InvalidateChildrenWidth();
+        void InvalidateChildrenHeight();
 
-        // Switches the "disabled" event classes with the resolved "enabled"
-        // and drops the focus of a disabled element.
-        void UpdateEnabledState();
+        // Layout queries.
+        std::int32_t GetRelativeWidthBase() const;
+        std::int32_t GetRelativeHeightBase() const;
+        std::int32_t GetChildrenWidth() const;
+        std::int32_t GetChildrenHeight() const;
+        Element* GetFirstFlowChild() const;
+        bool IsFlowElement() const;
 
         char* id;
         Server* server;
@@ -60,14 +149,35 @@ namespace BraxGUI
         Element* nextSibling;
         StyleStack styleStack;
         StyleClass* primaryStyleClass;
+        BraxCore::List<ElementEventHandler*> eventHandlers;
+        std::int32_t x;
+        std::int32_t y;
+        std::int32_t width;
+        std::int32_t height;
+        std::int32_t minWidth;
+        std::int32_t maxWidth;
+        std::int32_t minHeight;
+        std::int32_t maxHeight;
+        BraxType::TextManagerRenderingInfo* textRenderingInfo;
+        BraxType::TextManager textManager;
+        TextEventHandler textEventHandler;
+        ValidateCommand_UpdateWidth updateWidthCommand;
+        ValidateCommand_UpdateHeight updateHeightCommand;
+        ValidateCommand_UpdatePosition updatePositionCommand;
+        ValidateCommand_Text textCommand;
+        ValidateCommand_Font fontCommand;
 
-        ValidateCommand updateWidthCommand;
-        ValidateCommand updateHeightCommand;
-        ValidateCommand updatePositionCommand;
-        ValidateCommand textCommand;
-        ValidateCommand fontCommand;
+        InvalidationMarks invalidationMarks;
+        // The text manager's font is a reference of this element's own once
+        // the font command has run; before, it is the server's default font.
+        bool holdsFontReference;
+        BraxCore::List<RetiredFont> retiredFonts;
 
     private:
         void Unlink(Element* child);
+        bool SharesIdWithAnotherElement() const;
     };
+
+    // The previous sibling that is a flow element, or null.
+    Element* GetPreviousFlowSibling(const Element& element);
 }

@@ -2,6 +2,8 @@
 
 #include <BraxGUI/ValidateCommand.h>
 
+#include <cstdint>
+
 namespace BraxGUI
 {
     // First-in-first-out list of command nodes that live in their elements;
@@ -13,9 +15,15 @@ namespace BraxGUI
         void Remove(ValidateCommand* node);
         // Moves the node to the tail: the last invalidation decides the order.
         void Enqueue(ValidateCommand* node);
+        // Moves the node in front of the queued anchor; a null anchor means
+        // the tail.
+        void InsertBefore(ValidateCommand* node, ValidateCommand* anchor);
         bool IsQueued(const ValidateCommand* node) const;
 
         ValidateCommand* head = nullptr;
         ValidateCommand* tail = nullptr;
+        // Numbers the invalidation passes, so that an element can tell what
+        // the current pass has done to it.
+        std::uint64_t invalidationPass = 0;
     };
 }

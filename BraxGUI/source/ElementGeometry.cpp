@@ -1,0 +1,143 @@
+#include <BraxGUI/Element.h>
+
+#include <BraxGUI/Layout.h>
+#include <BraxGUI/StyleKeywords.h>
+
+namespace BraxGUI
+{
+    void ClampRect(const Rect& bounds, Rect& rect)
+    {
+        auto clamp = [](std::int32_t& value, std::int32_t lower, std::int32_t upper) {
+            if (value > upper)
+                value = upper;
+            if (value < lower)
+                value = lower;
+        };
+        clamp(rect.left, bounds.left, bounds.right);
+        clamp(rect.right, bounds.left, bounds.right);
+        clamp(rect.top, bounds.top, bounds.bottom);
+        clamp(rect.bottom, bounds.top, bounds.bottom);
+    }
+
+    bool Element::IsVisible() const
+    {
+        for (const Element* element = this; element != nullptr; element = element->parent)
+        {
+            if (!element->styleStack.resolved.visible->value)
+                return false;
+        }
+        return true;
+    }
+
+    bool Element::IsEnabled() const
+    {
+        if (this->parent != nullptr && !this->parent->IsEnabled())
+            return false;
+        return this->styleStack.resolved.enabled->value;
+    }
+
+    bool Element::IsFlowElement() const
+    {
+        return this->styleStack.resolved.positioning->value == Positioning_Auto && IsVisible();
+    }
+
+    float Element::GetOpacity() const
+    {
+        const StyleAttribute_Number& opacity = *this->styleStack.resolved.opacity;
+        float result = opacity.format == Percent ? opacity.value / 100.0f : opacity.value;
+        if (this->parent != nullptr && this->styleStack.resolved.compoundOpacity->value)
+            result *= this->parent->GetOpacity();
+        if (result > 1.0f)
+            result = 1.0f;
+        if (result < 0.0f)
+            result = 0.0f;
+        return result;
+    }
+
+    float Element::GetShadowOpacity() const
+    {
+        const StyleAttribute_Number& shadow = *this->styleStack.resolved.shadowOpacity;
+        return GetOpacity() * (shadow.format == Percent ? shadow.value / 100.0f : shadow.value);
+    }
+
+    std::int32_t Element::GetZIndex() const
+    {
+        for (const Element* element = this; element != nullptr; element = element->parent)
+        {
+            const StyleAttribute_Number& zIndex = *element->styleStack.resolved.zIndex;
+            if (zIndex.format != Auto)
+                return ToPixels(zIndex.value);
+        }
+        return 0;
+    }
+
+    std::int32_t Element::GetInnerWidth() const
+    {
+        const ResolvedStyle& style = this->styleStack.resolved;
+        return this->width - ToPixels(style.paddingRight->value, style.borderRightWidth->value)
+               - ToPixels(style.paddingLeft->value, style.borderLeftWidth->value);
+    }
+
+    std::int32_t Element::GetInnerHeight() const
+    {
+        const ResolvedStyle& style = this->styleStack.resolved;
+        return this->height - ToPixels(style.paddingBottom->value, style.borderBottomWidth->value)
+               - ToPixels(style.paddingTop->value, style.borderTopWidth->value);
+    }
+
+    Rect Element::GetAbsoluteRect() const
+    {
+        Rect rect{this->x, this->y, 0, 0};
+        if (this->parent != nullptr)
+        {
+            Rect parentRect = this->parent->GetAbsoluteRect();
+            rect.left += parentRect.left;
+            rect.top += parentRect.top;
+        }
+        rect.right = rect.left + this->width;
+        rect.bottom = rect.top + this->height;
+        return rect;
+    }
+
+    void Element::AbsoluteToRelative(std::int32_t& x, std::int32_t& y) const
+    {
+        x -= this->x;
+        y -= this->y;
+        if (this->parent != nullptr)
+        {
+            Rect parentRect = this->parent->GetAbsoluteRect();
+            x -= parentRect.left;
+            y -= parentRect.top;
+        }
+    }
+
+    void Element::GetClippedRect(std::int32_t originX, std::int32_t originY, const Rect& parentClip, Rect& absolute,
+                                 Rect& clipped, Rect& childrenClip) const
+    {
+        const ResolvedStyle& style = this->styleStack.resolved;
+        std::int32_t positioning = style.positioning->value;
+        if (positioning == Positioning_Absolute)
+        {
+            // Absolute places are viewport pixels whatever the parent.
+            absolute = Rect{this->x, this->y, this->x + this->width, this->y + this->height};
+        }
+        else
+        {
+            std::int32_t left = originX + this->x;
+            std::int32_t top = originY + this->y;
+            absolute = Rect{left, top, left + this->width, top + this->height};
+        }
+        clipped = absolute;
+        childrenClip = absolute;
+        // A positioned element is not clipped by its parent.
+        if (positioning == Positioning_Auto)
+        {
+            ClampRect(parentClip, clipped);
+            ClampRect(clipped, childrenClip);
+        }
+        childrenClip.left += ToPixels(style.paddingLeft->value, style.borderLeftWidth->value);
+        childrenClip.right -= ToPixels(style.paddingRight->value, style.borderRightWidth->value);
+        childrenClip.top += ToPixels(style.paddingTop->value, style.borderTopWidth->value);
+        childrenClip.bottom -= ToPixels(style.paddingBottom->value, style.borderBottomWidth->value);
+    }
+}

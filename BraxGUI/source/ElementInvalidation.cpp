@@ -1,0 +1,315 @@
+#include <BraxGUI/Element.h>
+
+#include <BraxGUI/Server.h>
+#include <BraxGUI/StyleKeywords.h>
+#include <BraxGUI/ValidationQueue.h>
+
+// The propagation rules call each other freely: a child's width invalidates
+// the parent's width both through the child's position and directly, and so
+// on up a chain of auto-sized ancestors, so a plain recursion does work that
+// doubles with every level. Yet a rule applied to the same element with the
+// same arguments always queues the same nodes in the same order, and since a
+// queued node moves to the tail, only the last application of a rule shows in
+// the queue. A pass therefore walks the rules backwards (last step first),
+// applies each rule once per element, keeps only the first sighting of every
+// node, and links the sighted nodes in front of one another at the tail. The
+// queue ends exactly as the forward recursion would leave it.
+
+namespace BraxGUI
+{
+    namespace
+    {
+        enum InvalidationStep : std::uint32_t
+        {
+            Step_Width = 1u << 0,
+            Step_Height = 1u << 1,
+            Step_PositionWithSiblings = 1u << 2,
+            Step_TextWithAutoSize = 1u << 3,
+            Step_ChildrenWidth = 1u << 4,
+            Step_ChildrenHeight = 1u << 5,
+            Step_FlowChildrenPositions = 1u << 6,
+            Node_Width = 1u << 7,
+            Node_Height = 1u << 8,
+            Node_Position = 1u << 9,
+            Node_Text = 1u << 10,
+            Node_Font = 1u << 11
+        };
+
+        bool IsAutoPositioned(const Element& element)
+        {
+            return element.styleStack.resolved.positioning->value == Positioning_Auto;
+        }
+
+        bool IsPercentWidth(const Element& element)
+        {
+            return element.styleStack.resolved.width->format == Percent;
+        }
+
+        bool IsPercentHeight(const Element& element)
+        {
+            return element.styleStack.resolved.height->format == Percent;
+        }
+
+        bool IsAutoWidth(const Element& element)
+        {
+            return element.styleStack.resolved.width->format == Auto;
+        }
+
+        bool IsAutoHeight(const Element& element)
+        {
+            return element.styleStack.resolved.height->format == Auto;
+        }
+
+        bool HasText(const Element& element)
+        {
+            return element.textManager.HasContent() || element.styleStack.resolved.editableText->value;
+        }
+
+        class InvalidationPass
+        {
+        public:
+            explicit InvalidationPass(ValidationQueue& queue) : queue(queue), pass(++queue.invalidationPass) {}
+
+            void Width(Element& element)
+            {
+                if (!Begin(element, Step_Width))
+                    return;
+                Element* parent = element.parent;
+                if (parent != nullptr && IsAutoWidth(*parent) && !IsPercentWidth(element) && IsAutoPositioned(element))
+                    Width(*parent);
+                if (!IsAutoWidth(element))
+                {
+                    if (element.firstChild != nullptr)
+                        PositionWithSiblings(*element.firstChild);
+                    ChildrenWidth(element);
+                }
+                else
+                {
+                    // Flow children are placed with the final auto width,
+                    // which is derived only after their own positions were
+                    // queued.
+                    FlowChildrenPositions(element);
+                    for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
+                    {
+                        if (IsAutoPositioned(*child))
+                            continue;
+                        PositionWithSiblings(*child);
+                        Width(*child);
+                    }
+                }
+                if (parent != nullptr && IsAutoPositioned(element) && !IsPercentWidth(element))
+                {
+                    for (Element* sibling = parent->lastChild; sibling != nullptr; sibling = sibling->prevSibling)
+                    {
+                        if (IsPercentWidth(*sibling))
+                            Width(*sibling);
+                    }
+                }
+                PositionWithSiblings(element);
+                if (HasText(element))
+                    Queue(element.textCommand, element, Node_Text);
+                Queue(element.updateWidthCommand, element, Node_Width);
+            }
+
+            void Height(Element& element)
+            {
+                if (!Begin(element, Step_Height))
+                    return;
+                Element* parent = element.parent;
+                if (parent != nullptr && IsAutoHeight(*parent) && !IsPercentHeight(element)
+                    && IsAutoPositioned(element))
+                    Height(*parent);
+                if (!IsAutoHeight(element))
+                {
+                    if (element.firstChild != nullptr)
+                        PositionWithSiblings(*element.firstChild);
+                    ChildrenHeight(element);
+                }
+                else
+                {
+                    FlowChildrenPositions(element);
+                    for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
+                    {
+                        if (IsAutoPositioned(*child))
+                            continue;
+                        PositionWithSiblings(*child);
+                        Height(*child);
+                    }
+                }
+                if (parent != nullptr && IsAutoPositioned(element) && !IsPercentHeight(element))
+                {
+                    for (Element* sibling = parent->lastChild; sibling != nullptr; sibling = sibling->prevSibling)
+                    {
+                        if (IsPercentHeight(*sibling))
+                            Height(*sibling);
+                    }
+                }
+                PositionWithSiblings(element);
+                // A font size in percent follows the height: the font is
+                // loaded again before the text is laid out with it.
+                if (element.styleStack.resolved.fontSize->format == Percent)
+                {
+                    TextWithAutoSize(element);
+                    Queue(element.fontCommand, element, Node_Font);
+                }
+                else if (HasText(element))
+                {
+                    Text(element);
+                }
+                Queue(element.updateHeightCommand, element, Node_Height);
+            }
+
+            void Position(Element& element)
+            {
+                Queue(element.updatePositionCommand, element, Node_Position);
+            }
+
+            void PositionWithSiblings(Element& element)
+            {
+                Element* parent = element.parent;
+                if (!IsAutoPositioned(element) || parent == nullptr)
+                {
+                    Position(element);
+                    return;
+                }
+                if (!Begin(element, Step_PositionWithSiblings))
+                    return;
+                if (IsAutoHeight(*parent) && !IsPercentHeight(element))
+                    Height(*parent);
+                if (IsAutoWidth(*parent) && !IsPercentWidth(element))
+                    Width(*parent);
+                FlowChildrenPositions(*parent);
+                Position(element);
+            }
+
+            void Text(Element& element)
+            {
+                Queue(element.textCommand, element, Node_Text);
+            }
+
+            void TextWithAutoSize(Element& element)
+            {
+                if (!Begin(element, Step_TextWithAutoSize))
+                    return;
+                if (IsAutoHeight(element) && element.styleStack.resolved.fontSize->format != Percent)
+                    Height(element);
+                if (IsAutoWidth(element))
+                    Width(element);
+                Text(element);
+            }
+
+            // Percentage children come after the fixed ones whose sizes their
+            // shares depend on.
+            void ChildrenWidth(Element& element)
+            {
+                if (!Begin(element, Step_ChildrenWidth))
+                    return;
+                for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
+                {
+                    if (IsPercentWidth(*child))
+                        Width(*child);
+                }
+                for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
+                {
+                    if (!IsPercentWidth(*child))
+                        Width(*child);
+                }
+            }
+
+            void ChildrenHeight(Element& element)
+            {
+                if (!Begin(element, Step_ChildrenHeight))
+                    return;
+                for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
+                {
+                    if (IsPercentHeight(*child))
+                        Height(*child);
+                }
+                for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
+                {
+                    if (!IsPercentHeight(*child))
+                        Height(*child);
+                }
+            }
+
+            void FlowChildrenPositions(Element& element)
+            {
+                if (!Begin(element, Step_FlowChildrenPositions) || !element.IsVisible())
+                    return;
+                for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
+                {
+                    if (IsAutoPositioned(*child) && child->styleStack.resolved.visible->value)
+                        Position(*child);
+                }
+            }
+
+        private:
+            // False when the step was taken for the element in this pass already.
+            bool Begin(Element& element, std::uint32_t step)
+            {
+                Element::InvalidationMarks& marks = element.invalidationMarks;
+                if (marks.pass != this->pass)
+                {
+                    marks.pass = this->pass;
+                    marks.done = 0;
+                }
+                if ((marks.done & step) != 0)
+                    return false;
+                marks.done |= step;
+                return true;
+            }
+
+            // Walking backwards, a node's first sighting is its last queueing:
+            // it goes in front of the nodes sighted before it.
+            void Queue(ValidateCommand& node, Element& element, std::uint32_t step)
+            {
+                if (!Begin(element, step))
+                    return;
+                this->queue.InsertBefore(&node, this->front);
+                this->front = &node;
+            }
+
+            ValidationQueue& queue;
+            std::uint64_t pass;
+            ValidateCommand* front = nullptr;
+        };
+    }
+
+    void Element::InvalidateWidth()
+    {
+        InvalidationPass(this->server->validationQueue).Width(*this);
+    }
+
+    void Element::InvalidateHeight()
+    {
+        InvalidationPass(this->server->validationQueue).Height(*this);
+    }
+
+    void Element::InvalidatePosition(bool siblings)
+    {
+        InvalidationPass pass(this->server->validationQueue);
+        if (siblings)
+            pass.PositionWithSiblings(*this);
+        else
+            pass.Position(*this);
+    }
+
+    void Element::InvalidateText(bool checkAutoSize)
+    {
+        InvalidationPass pass(this->server->validationQueue);
+        if (checkAutoSize)
+            pass.TextWithAutoSize(*this);
+        else
+            pass.Text(*this);
+    }
+
+    void Element::InvalidateChildrenWidth()
+    {
+        InvalidationPass(this->server->validationQueue).ChildrenWidth(*this);
+    }
+
+    void Element::InvalidateChildrenHeight()
+    {
+        InvalidationPass(this->server->validationQueue).ChildrenHeight(*this);
+    }
+}
