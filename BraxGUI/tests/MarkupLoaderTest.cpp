@@ -103,3 +103,22 @@ TEST(MarkupLoaderTest, TheBufferIsReusedAndGrown)
     ASSERT_TRUE(loader.Load(large.c_str()));
     EXPECT_EQ(loader.bufferSize, large.size() + 1);
 }
+
+TEST(MarkupLoaderTest, NestingTooDeepForTheParserIsRefused)
+{
+    auto nested = [](int depth, const char* inner) {
+        std::string text;
+        for (int level = 0; level < depth; ++level)
+            text += "<a x='<b>' y=\"/>\"><!-- <c> --><![CDATA[<d>]]><?pi <e>?>";
+        text += inner;
+        for (int level = 0; level < depth; ++level)
+            text += "</a>";
+        return text;
+    };
+    MarkupLoader loader(nullptr);
+    EXPECT_TRUE(loader.Load(nested(1023, "<f/>").c_str())) << loader.errorMessage.c_str();
+    EXPECT_FALSE(loader.Load(nested(1024, "<f></f>").c_str()));
+    EXPECT_STREQ(loader.errorMessage.c_str(), "MarkupLoader::Load() - Elements are nested deeper than 1024 levels.");
+    EXPECT_EQ(loader.firstDescriptor, nullptr);
+    EXPECT_FALSE(loader.Load(nested(100000, "").c_str()));
+}
