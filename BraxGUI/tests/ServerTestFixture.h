@@ -88,12 +88,14 @@ protected:
         return fonts;
     }
 
-    // Loads the mark-up, lays it out and delivers the size events of that layout.
+    // Loads the mark-up, lays it out in a frame of its own and delivers the
+    // size events of that layout.
     void Load(const char* markup)
     {
         ASSERT_TRUE(this->server.LoadFromXML(markup)) << markup;
         ASSERT_TRUE(this->messages.errors.empty()) << this->messages.errors.front();
         this->server.Step(0.0);
+        this->server.SwapRCBuffers();
         this->server.HandleEvents();
     }
 
