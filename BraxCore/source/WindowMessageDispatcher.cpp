@@ -79,8 +79,9 @@ namespace BraxCore
             return;
         if (!message.wasDown)
         {
-            handler.OnKeyPressed(key);
+            // Noted first: the handler may delete the window, and these rules with it.
             this->pressedCodes[message.scanCode].push_back(key);
+            handler.OnKeyPressed(key);
         }
         handler.OnKeyDown(key, message.repeatCount);
     }
@@ -108,8 +109,8 @@ namespace BraxCore
             return;
         }
         std::int32_t key = character >= 'a' && character <= 'z' ? character - 32 : character;
-        handler.OnKeyPressed(key);
         this->pressedCodes[message.scanCode].push_back(key);
+        handler.OnKeyPressed(key);
         handler.OnKeyDown(character, message.repeatCount);
     }
 

@@ -4,6 +4,7 @@
 #include "RecordingWindowEventHandler.h"
 
 #include <BraxCore/Key.h>
+#include <BraxCore/VirtualKey.h>
 
 #include <gtest/gtest.h>
 
@@ -312,4 +313,46 @@ TEST_F(WindowInputTranslation, WindowStateReportsOnlyChanges)
     EXPECT_EQ(this->handler.calls, (Calls{Call("Move", {10, 20}), Call("Size", {300, 200}), Call("Size", {400, 250}),
         Call("Move", {15, 20}), Call("Paint", {0, 0, 30, 15}), Call("ReceiveFocus"), Call("LoseFocus"),
         Call("Close")}));
+}
+
+namespace
+{
+    // Deletes the window's rules on the first key press, as a handler that
+    // closes its window on a key does; the calls of the same message go on.
+    class DeletingWindowEventHandler : public RecordingWindowEventHandler
+    {
+    public:
+        WindowMessageDispatcher* dispatcher = nullptr;
+
+        void OnKeyPressed(std::int32_t key) override
+        {
+            RecordingWindowEventHandler::OnKeyPressed(key);
+            delete this->dispatcher;
+            this->dispatcher = nullptr;
+        }
+    };
+}
+
+TEST(WindowMessageRules, AHandlerMayDeleteTheWindowFromAKeyPress)
+{
+    struct Case { const char* name; std::uint32_t code; std::int32_t key; Calls calls; };
+    const Case cases[] = {
+        {"key down", WindowMessageCode::KeyDown, VirtualKey::Return, {Call("KeyPressed", {13}), Call("KeyDown", {13, 1})}},
+        {"character", WindowMessageCode::Char, 'w', {Call("KeyPressed", {87}), Call("KeyDown", {119, 1})}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DeletingWindowEventHandler handler;
+        handler.dispatcher = new WindowMessageDispatcher();
+        WindowMessage message;
+        message.code = c.code;
+        message.key = c.key;
+        message.scanCode = 36;
+        message.repeatCount = 1;
+        WindowMessageDispatcher* dispatcher = handler.dispatcher;
+        dispatcher->Dispatch(message, handler);
+        EXPECT_EQ(handler.dispatcher, nullptr);
+        EXPECT_EQ(handler.calls, c.calls);
+    }
 }
