@@ -14,15 +14,17 @@
 #include <string>
 #include <vector>
 
-// Keeps the GUI server's messages and cursor changes.
+// Keeps the GUI server's messages, logs and cursor changes.
 class ServerMessages : public BraxGUI::ServerEventHandler
 {
 public:
     void OnError(const char* message) override { this->errors.push_back(message); }
     void OnWarning(const char* message) override { this->errors.push_back(message); }
+    void OnLog(const char* message) override { this->logs.push_back(message); }
     void OnChangeCursor(int cursor) override { this->cursors.push_back(cursor); }
 
     std::vector<std::string> errors;
+    std::vector<std::string> logs;
     std::vector<int> cursors;
 };
 

@@ -1,0 +1,3 @@
+function Pressed(element)
+    System.Log('pressed ' .. element:GetID())
+end
