@@ -1,7 +1,5 @@
 #include <BraxCore/Path.h>
 
-#include <BraxCore/Tokenizer.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -31,10 +29,31 @@ namespace BraxCore
             return end - start >= 2 && IsAsciiLetter(start[0]) && start[1] == ':';
         }
 
+        // The next non-empty run of bytes between '/' from cursor on; false at the
+        // end. A byte walk, because file names are bytes and need not be UTF-8:
+        // '/' is never part of a multi-byte sequence, so valid text splits the
+        // same as a code-point walk would split it.
+        bool NextSegment(const char*& cursor, const char*& start, const char*& end)
+        {
+            if (cursor == nullptr)
+                return false;
+            while (*cursor == '/')
+                ++cursor;
+            if (*cursor == '\0')
+                return false;
+            start = cursor;
+            while (*cursor != '\0' && *cursor != '/')
+                ++cursor;
+            end = cursor;
+            return true;
+        }
+
         void Split(const char* text, StringBuilder& into)
         {
-            for (Strings::Tokenizer token(text, -1, "/"); token.start != nullptr || token.end != nullptr; token.Next())
-                into.Append(token.start, static_cast<std::int32_t>(token.end - token.start));
+            const char* start = nullptr;
+            const char* end = nullptr;
+            for (const char* cursor = text; NextSegment(cursor, start, end);)
+                into.Append(start, static_cast<std::int32_t>(end - start));
         }
 
         std::int32_t CountSegments(const StringBuilder& builder)
@@ -66,18 +85,19 @@ namespace BraxCore
     void Path::Append(const char* text)
     {
         bool leading = true;
-        for (Strings::Tokenizer token(text, -1, "/"); token.start != nullptr || token.end != nullptr; token.Next())
+        const char* start = nullptr;
+        const char* end = nullptr;
+        for (const char* cursor = text; NextSegment(cursor, start, end);)
         {
             // A ".." folds only into a real folder name: against an empty path or
             // a ".." of its own it has to stay, or the path would point elsewhere.
-            if (leading && IsParent(token.start, token.end) && this->segments.last != nullptr &&
-                !IsParent(this->segments.last))
+            if (leading && IsParent(start, end) && this->segments.last != nullptr && !IsParent(this->segments.last))
             {
                 RemoveLastSegment();
                 continue;
             }
             leading = false;
-            this->segments.Append(token.start, static_cast<std::int32_t>(token.end - token.start));
+            this->segments.Append(start, static_cast<std::int32_t>(end - start));
             ++this->segmentCount;
         }
     }

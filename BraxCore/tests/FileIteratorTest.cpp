@@ -138,3 +138,15 @@ TEST(FileIterator, SymbolicLinksToFoldersAreNotFollowed)
     std::vector<Entry> linkedFile = {{root + "/sub/linked.png", 4, false}};
     EXPECT_EQ(ListEntries(folder / "sub/linked.*"), linkedFile);
 }
+
+TEST(FileIterator, NamesThatAreNotUTF8KeepTheirFolder)
+{
+    ScratchFolder folder;
+    folder.MakeFolder("sub");
+    folder.Write("sub/\xE9t\xE9", "ab");
+    folder.Write("sub/\xFF", "abc");
+    folder.Write("sub/z.png", "z");
+    const std::string sub = folder / "sub";
+    std::vector<Entry> expected = {{sub + "/z.png", 1, false}, {sub + "/\xE9t\xE9", 2, false}, {sub + "/\xFF", 3, false}};
+    EXPECT_EQ(ListEntries(sub + "/.*"), expected);
+}

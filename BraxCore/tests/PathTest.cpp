@@ -29,6 +29,10 @@ TEST(Path, SetSplitsAtSlashesOnly)
         {"engine/fonts/.*\\.ttf", "engine/fonts/.*\\.ttf", false, {"engine", "fonts", ".*\\.ttf"}},
         {"a\\b/./c", "a\\b/./c", false, {"a\\b", ".", "c"}},
         {"x/../y", "x/../y", false, {"x", "..", "y"}},
+        // File names are bytes: what is not UTF-8 still splits at every '/'.
+        {"caf\xE9/x/y", "caf\xE9/x/y", false, {"caf\xE9", "x", "y"}},
+        {"/a\xFF/b", "/a\xFF/b", true, {"a\xFF", "b"}},
+        {"\xE9" "a/b\xF0", "\xE9" "a/b\xF0", false, {"\xE9" "a", "b\xF0"}},
     };
     for (const Case& c : cases)
     {
@@ -60,6 +64,7 @@ TEST(Path, AppendFoldsLeadingParentsIntoFolderNames)
         {"a", "./b", "a/./b"},
         {"../c", "../../d", "../../d"},      // ".." never cancels a ".."
         {"", "../d", "../d"},
+        {"a", "\xE9", "a/\xE9"},
     };
     for (const Case& c : cases)
     {
