@@ -14,6 +14,10 @@ namespace BraxType
 
     void TextManager::InsertCharacterAtCursor(std::uint32_t character)
     {
+        // A NUL byte would end the section's text there and lose everything after it.
+        const char byte = static_cast<char>(character & 0xFF);
+        if (byte == '\0')
+            return;
         if (this->cursorSection == nullptr)
             MoveCursorToEnd();
         if (this->cursorSection == nullptr)
@@ -23,7 +27,7 @@ namespace BraxType
         if (this->cursorIndex > count)
             this->cursorIndex = count;
         const std::size_t offset = this->cursorSection->GetByteOffset(this->cursorIndex);
-        if (!this->cursorSection->InsertByte(offset, static_cast<char>(character & 0xFF)))
+        if (!this->cursorSection->InsertByte(offset, byte))
             return;
         ++this->cursorIndex;
         UpdateTextRect();

@@ -63,6 +63,7 @@ TEST(TextManagerEditing, EditsStayInsideTheCursorsLine)
         {"insert at the end of the first line", 0, 2, Edit::Insert, 'x', {"abx", "cd"}, 3, 30, true},
         {"insert at the start", 0, 0, Edit::Insert, 'x', {"xab", "cd"}, 1, 10, true},
         {"insert takes the low byte", 1, 2, Edit::Insert, 0x141, {"ab", "cdA"}, 3, 30, true},
+        {"a low byte of 0 would cut the text: nothing is inserted", 0, 1, Edit::Insert, 0x100, {"ab", "cd"}, 1, 10, false},
         {"a newline is an ordinary byte", 0, 1, Edit::Insert, '\n', {"a\nb", "cd"}, 2, 20, true},
         {"backspace at a line start joins nothing", 1, 0, Edit::Backspace, 0, {"ab", "cd"}, 0, 0, false},
         {"backspace at a line end", 0, 2, Edit::Backspace, 0, {"a", "cd"}, 1, 10, true},

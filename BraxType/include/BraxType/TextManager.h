@@ -20,7 +20,8 @@ namespace BraxType
     //
     // Characters are UTF-8 code points, as the font keys its glyphs; the
     // cursor counts them. An edit inserts one byte, the low byte of the
-    // character given, and deletes one whole character.
+    // character given (none when it is 0, which would end the text), and
+    // deletes one whole character.
     //
     // The manager never acquires fonts: its owner keeps every font it was
     // given alive while the manager uses it.
