@@ -87,8 +87,10 @@ namespace BraxCore
 
     const char* StringBuilder::c_str()
     {
+        // Build before freeing: a range may point into the previous cached text.
+        char* text = this->CreateString();
         std::free(this->cachedString);
-        this->cachedString = this->CreateString();
+        this->cachedString = text;
         return this->cachedString;
     }
 

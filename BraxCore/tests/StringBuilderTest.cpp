@@ -167,3 +167,12 @@ TEST(StringBuilder, CopiesReferToTheSameTexts)
     EXPECT_EQ("wos", Ranges(original));
     EXPECT_EQ("s", Ranges(copy));
 }
+
+TEST(StringBuilder, RebuildsFromARangeOfItsOwnCachedText)
+{
+    StringBuilder builder;
+    builder.Append("doubled");
+    const char* cached = builder.c_str();
+    builder.Append(cached, 6);
+    EXPECT_STREQ("doubleddouble", builder.c_str());
+}
