@@ -3,6 +3,7 @@
 #include <BraxCore/Strings.h>
 
 #include "TextManagerGlyphWalk.h"
+#include "TextManagerPixels.h"
 
 namespace BraxType
 {
@@ -30,7 +31,7 @@ namespace BraxType
         this->cursorX = GetLineRect(this->cursorLine).right;
         this->cursorY = this->textRect.top;
         for (auto* line = this->lines.root; line != this->lines.last; line = line->next)
-            this->cursorY += line->value->GetHeight();
+            this->cursorY = Pixels::Add(this->cursorY, line->value->GetHeight());
     }
 
     void TextManager::UpdateCursorPosition()
@@ -55,7 +56,7 @@ namespace BraxType
                     return;
                 if (!walk.Next())
                     break;
-                this->cursorX += walk.step;
+                this->cursorX = Pixels::Add(this->cursorX, walk.step);
                 ++passed;
             }
         }
@@ -87,18 +88,18 @@ namespace BraxType
         else if (y >= this->textRect.bottom)
         {
             this->cursorLine = this->lines.last->value;
-            this->cursorY = this->textRect.bottom - this->cursorLine->GetHeight();
+            this->cursorY = Pixels::Subtract(this->textRect.bottom, this->cursorLine->GetHeight());
         }
         else
         {
             // Taken when the rectangle is stale (the owner changed the container
             // without UpdateTextRect) and no line spans the point.
             this->cursorLine = this->lines.last->value;
-            this->cursorY = this->textRect.bottom - this->cursorLine->GetHeight();
+            this->cursorY = Pixels::Subtract(this->textRect.bottom, this->cursorLine->GetHeight());
             std::int32_t top = this->textRect.top;
             for (auto* line = this->lines.root; line != nullptr; line = line->next)
             {
-                const std::int32_t bottom = top + line->value->GetHeight();
+                const std::int32_t bottom = Pixels::Add(top, line->value->GetHeight());
                 if (y >= top && y < bottom)
                 {
                     this->cursorLine = line->value;
@@ -124,11 +125,11 @@ namespace BraxType
                 TextManagerGlyphWalk walk(item->value);
                 while (walk.Next())
                 {
-                    const std::int32_t end = this->cursorX + walk.step;
+                    const std::int32_t end = Pixels::Add(this->cursorX, walk.step);
                     if (x < end && x >= this->cursorX)
                     {
                         // The nearer boundary: from the glyph's middle on, after it.
-                        if (x >= this->cursorX + walk.step / 2)
+                        if (x >= Pixels::Add(this->cursorX, walk.step / 2))
                         {
                             ++this->cursorIndex;
                             this->cursorX = end;

@@ -140,3 +140,40 @@ TEST(TextManagerLayout, LineWidthAddsAdvancesAndKerningWithinEachSection)
         EXPECT_EQ(11, line.GetAscent());
     }
 }
+
+TEST(TextManagerLayout, OffsetsAtTheEndsOfTheirRangeShiftTheLayoutWithoutOverflowing)
+{
+    // The owner's styles can give offsets as large as the type holds; the
+    // positions then wrap around like the text rectangle's edges do.
+    const auto shifted = [](std::int32_t position, std::int32_t offset) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(position) + static_cast<std::uint32_t>(offset));
+    };
+    std::unique_ptr<Font> font = MakeFontWithFace(11.0f);
+    AddLetters(*font, "abcd", 10);
+    for (std::int32_t offset : {0, INT32_MAX - 5, INT32_MIN + 5})
+    {
+        SCOPED_TRACE(offset);
+        TextManager manager(font.get());
+        manager.containerOffsetX = offset;
+        manager.containerOffsetY = offset;
+        manager.SetText("ab\ncd");
+        EXPECT_EQ(shifted(20, offset), manager.cursorX);
+        EXPECT_EQ(shifted(14, offset), manager.cursorY);
+
+        manager.cursorIndex = 1;
+        manager.UpdateCursorPosition();
+        EXPECT_EQ(shifted(10, offset), manager.cursorX);
+
+        TextManagerRenderingInfo info;
+        manager.GetRenderingInfo(true, info);
+        for (const auto* section : GetSections(info))
+            EXPECT_EQ(8u, section->vertexCount);
+
+        manager.MoveCursorToPoint(shifted(25, offset), shifted(20, offset));
+        manager.MoveCursorToPoint(shifted(25, offset), shifted(7, offset));
+        manager.MoveCursorToPoint(shifted(-5, offset), shifted(40, offset));
+        manager.InsertCharacterAtCursor('a');
+        manager.DeleteCharacterBeforeCursor();
+        EXPECT_STREQ("ab\ncd", manager.GetText());
+    }
+}
