@@ -3,7 +3,7 @@
 #include <BraxCore/Strings.h>
 
 #include "TextManagerGlyphWalk.h"
-#include "TextManagerPixels.h"
+#include "TextManagerPositions.h"
 
 namespace BraxType
 {
@@ -31,7 +31,7 @@ namespace BraxType
         this->cursorX = GetLineRect(this->cursorLine).right;
         this->cursorY = this->textRect.top;
         for (auto* line = this->lines.root; line != this->lines.last; line = line->next)
-            this->cursorY = Pixels::Add(this->cursorY, line->value->GetHeight());
+            this->cursorY = Positions::Add(this->cursorY, line->value->GetHeight());
     }
 
     void TextManager::UpdateCursorPosition()
@@ -56,7 +56,7 @@ namespace BraxType
                     return;
                 if (!walk.Next())
                     break;
-                this->cursorX = Pixels::Add(this->cursorX, walk.step);
+                this->cursorX = Positions::Add(this->cursorX, walk.step);
                 ++passed;
             }
         }
@@ -88,18 +88,18 @@ namespace BraxType
         else if (y >= this->textRect.bottom)
         {
             this->cursorLine = this->lines.last->value;
-            this->cursorY = Pixels::Subtract(this->textRect.bottom, this->cursorLine->GetHeight());
+            this->cursorY = Positions::Subtract(this->textRect.bottom, this->cursorLine->GetHeight());
         }
         else
         {
             // Taken when the rectangle is stale (the owner changed the container
             // without UpdateTextRect) and no line spans the point.
             this->cursorLine = this->lines.last->value;
-            this->cursorY = Pixels::Subtract(this->textRect.bottom, this->cursorLine->GetHeight());
+            this->cursorY = Positions::Subtract(this->textRect.bottom, this->cursorLine->GetHeight());
             std::int32_t top = this->textRect.top;
             for (auto* line = this->lines.root; line != nullptr; line = line->next)
             {
-                const std::int32_t bottom = Pixels::Add(top, line->value->GetHeight());
+                const std::int32_t bottom = Positions::Add(top, line->value->GetHeight());
                 if (y >= top && y < bottom)
                 {
                     this->cursorLine = line->value;
@@ -125,11 +125,11 @@ namespace BraxType
                 TextManagerGlyphWalk walk(item->value);
                 while (walk.Next())
                 {
-                    const std::int32_t end = Pixels::Add(this->cursorX, walk.step);
+                    const std::int32_t end = Positions::Add(this->cursorX, walk.step);
                     if (x < end && x >= this->cursorX)
                     {
                         // The nearer boundary: from the glyph's middle on, after it.
-                        if (x >= Pixels::Add(this->cursorX, walk.step / 2))
+                        if (x >= Positions::Add(this->cursorX, walk.step / 2))
                         {
                             ++this->cursorIndex;
                             this->cursorX = end;

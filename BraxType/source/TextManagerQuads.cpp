@@ -6,7 +6,7 @@
 #include <BraxType/TextManagerRenderingInfo.h>
 
 #include "TextManagerGlyphWalk.h"
-#include "TextManagerPixels.h"
+#include "TextManagerPositions.h"
 
 #include <new>
 
@@ -56,7 +56,7 @@ namespace BraxType
         for (auto* line = this->lines.root; line != nullptr; line = line->next)
         {
             const TextManagerRect lineRect = GetLineRect(line->value);
-            const std::int32_t baseline = Pixels::Add(lineTop, line->value->GetAscent());
+            const std::int32_t baseline = Positions::Add(lineTop, line->value->GetAscent());
             std::int32_t penX = lineRect.left;
             for (auto* item = line->value->sections.root; item != nullptr; item = item->next)
             {
@@ -80,15 +80,15 @@ namespace BraxType
                     const Glyph* glyph = walk.glyph;
                     if (glyph == nullptr)
                         continue;
-                    penX = Pixels::Add(penX, walk.kerning);
+                    penX = Positions::Add(penX, walk.kerning);
                     if (drawn)
                     {
-                        const std::int32_t left = Pixels::Add(penX, glyph->bearingX);
-                        const std::int32_t right = Pixels::Add(left, glyph->width);
+                        const std::int32_t left = Positions::Add(penX, glyph->bearingX);
+                        const std::int32_t right = Positions::Add(left, glyph->width);
                         // The first two corners are the glyph's visual foot: the larger y
                         // when y grows downward, the smaller when it grows upward.
-                        const std::int32_t upper = yDown ? Pixels::Subtract(baseline, glyph->bearingY) : Pixels::Add(baseline, glyph->bearingY);
-                        const std::int32_t lower = yDown ? Pixels::Add(upper, glyph->height) : Pixels::Subtract(upper, glyph->height);
+                        const std::int32_t upper = yDown ? Positions::Subtract(baseline, glyph->bearingY) : Positions::Add(baseline, glyph->bearingY);
+                        const std::int32_t lower = yDown ? Positions::Add(upper, glyph->height) : Positions::Subtract(upper, glyph->height);
                         const float uLeft = static_cast<float>(glyph->atlasLeft) / atlasWidth;
                         const float uRight = static_cast<float>(glyph->atlasRight) / atlasWidth;
                         const float vTop = static_cast<float>(glyph->atlasTop) / atlasHeight;
@@ -104,10 +104,10 @@ namespace BraxType
                         quads->vertexCount += 4;
                         quads->indexCount += 6;
                     }
-                    penX = Pixels::Add(penX, glyph->advance);
+                    penX = Positions::Add(penX, glyph->advance);
                 }
             }
-            lineTop = Pixels::Add(lineTop, Pixels::Subtract(lineRect.bottom, lineRect.top));
+            lineTop = Positions::Add(lineTop, Positions::Subtract(lineRect.bottom, lineRect.top));
         }
     }
 }

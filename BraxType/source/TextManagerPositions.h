@@ -7,7 +7,7 @@ namespace BraxType
     // Positions start at offsets from the owner's styles, which may be as
     // large as the type holds: sums and differences of positions wrap around
     // instead of overflowing.
-    namespace Pixels
+    namespace Positions
     {
         inline std::int32_t Add(std::int32_t a, std::int32_t b)
         {
