@@ -225,3 +225,29 @@ TEST(SectionTable, MendsTheRegistryWhereItDiffers)
     for (unsigned i = 0; i < braxglEntryPointCount; ++i)
         EXPECT_STRNE(braxglEntryPoints[i].name, "glVertexAttribDivisor");
 }
+
+TEST(SectionTable, InterleavesTheRemovedEntryPointsOfOpenGL10And11)
+{
+    const BraxGLsection* group = FindSection("GL_VERSION_1_0+GL_VERSION_1_1", BraxGLsection_Compatibility);
+    ASSERT_NE(group, nullptr);
+    std::vector<std::string> names = EntryPointsOf(*group);
+    ASSERT_EQ(names.size(), 274u);
+    // Where the runs of one version meet, and the ends of the group.
+    struct Case
+    {
+        size_t index;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, "glClearIndex"},         {9, "glGetClipPlane"},     {10, "glEnableClientState"},
+        {12, "glPushAttrib"},        {14, "glPushClientAttrib"}, {16, "glRenderMode"},
+        {83, "glIndexub"},           {88, "glIndexubv"},         {185, "glVertexPointer"},
+        {192, "glInterleavedArrays"}, {193, "glShadeModel"},     {238, "glPrioritizeTextures"},
+        {239, "glAreTexturesResident"}, {240, "glMap1d"},        {273, "glPopName"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(names[c.index], c.name);
+    }
+}
