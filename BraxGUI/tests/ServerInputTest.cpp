@@ -24,6 +24,7 @@ namespace
         void OnPush(Element* e) override { Maybe(e, "Push"); }
         void OnRelease(Element* e) override { Maybe(e, "Release"); }
         void OnPressed(Element* e) override { Maybe(e, "Pressed"); }
+        void OnMouseEnter(Element* e) override { Maybe(e, "Enter"); }
 
         void Maybe(Element* e, const char* callback)
         {
@@ -118,6 +119,22 @@ TEST_F(ServerInputTest, AHandlerThatDeletesThePressedElementLeavesNoPointerToIt)
         this->server.SwapRCBuffers();
         EXPECT_EQ(this->server.garbageCollector.elements.root, nullptr);
     }
+}
+
+TEST_F(ServerInputTest, AnElementDeletedWhenThePointerEntersItIsNotHovered)
+{
+    Element* button = Get("button");
+    Deleter deleter(this->server, "Enter");
+    button->eventHandlers.Append(&deleter);
+    MoveTo(20, 20);
+    EXPECT_TRUE(this->server.garbageCollector.IsMarked(button));
+    for (auto* item = this->server.hoveredElements.root; item != nullptr; item = item->next)
+        EXPECT_NE(item->value, button);
+    Frame();
+    Frame();
+    EXPECT_EQ(this->server.garbageCollector.elements.root, nullptr);
+    MoveTo(21, 21);
+    EXPECT_STREQ(this->server.hoveredElements.root->value->id, "_Root");
 }
 
 TEST_F(ServerInputTest, OtherButtonsAndTheWheelReachTheHoveredElement)
