@@ -44,9 +44,15 @@ namespace BraxGUI
             std::int32_t ownLength = element.*axis.length;
             std::int32_t align = (parent.styleStack.resolved.*axis.align)->value;
             std::int32_t position;
+            std::int32_t innerOffset = ToPixels(axis.Get(parent, axis.innerOffset).value);
             if (parent.styleStack.resolved.childPlane->value == axis.flowPlane)
             {
                 const Element* previous = GetPreviousFlowSibling(element);
+                // A follower is placed after its predecessor, whose position
+                // holds the inner offset already: adding it again would
+                // spread the row by one offset per child.
+                if (previous != nullptr)
+                    innerOffset = 0;
                 if (previous != nullptr)
                     position = AddPixels(AddPixels(previous->*axis.position, previous->*axis.length),
                                          ToPixels(axis.Get(*previous, axis.marginFar).value));
@@ -68,7 +74,7 @@ namespace BraxGUI
                 else
                     position = axis.PaddingBorderNear(parent) + ToPixels(axis.Get(element, axis.marginNear).value);
             }
-            element.*axis.position = AddPixels(position, ToPixels(axis.Get(parent, axis.innerOffset).value));
+            element.*axis.position = AddPixels(position, innerOffset);
         }
 
         std::int32_t RelativeOffset(const LayoutAxis& axis, const StyleAttribute_Number& value, const Element& element)

@@ -199,7 +199,9 @@ TEST_F(StyleAttributeHandlerTest, SideEffects)
             EXPECT_TRUE(IsQueued(*command(element)));
         }
         if (c.queued.empty())
+        {
             EXPECT_TRUE(Queue().empty());
+        }
         EXPECT_EQ(server.hoverValid, !c.clearsHover);
     }
 

@@ -1,0 +1,343 @@
+#include "LayoutTestFixture.h"
+
+#include <BraxGUI/StyleKeywords.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace BraxGUI;
+
+namespace
+{
+    // The propagation rules as a plain recursion over a model of the queue,
+    // where queueing moves a node to the tail. The element's own passes must
+    // leave the same order without repeating the recursion's work.
+    class PlainInvalidation
+    {
+    public:
+        explicit PlainInvalidation(std::vector<const ValidateCommand*> queue) : queue(std::move(queue)) {}
+
+        void Width(Element& e)
+        {
+            Queue(e.updateWidthCommand);
+            if (HasText(e))
+                Queue(e.textCommand);
+            Position(e, true);
+            Element* p = e.parent;
+            if (p != nullptr && AutoPositioned(e) && !PercentWidth(e))
+            {
+                for (Element* s = p->firstChild; s != nullptr; s = s->nextSibling)
+                {
+                    if (PercentWidth(*s))
+                        Width(*s);
+                }
+            }
+            if (!AutoWidth(e))
+            {
+                ChildrenWidth(e);
+                if (e.firstChild != nullptr)
+                    Position(*e.firstChild, true);
+            }
+            else
+            {
+                for (Element* c = e.firstChild; c != nullptr; c = c->nextSibling)
+                {
+                    if (!AutoPositioned(*c))
+                    {
+                        Width(*c);
+                        Position(*c, true);
+                    }
+                }
+                FlowChildrenPositions(e);
+            }
+            if (p != nullptr && AutoWidth(*p) && !PercentWidth(e) && AutoPositioned(e))
+                Width(*p);
+        }
+
+        void Height(Element& e)
+        {
+            Queue(e.updateHeightCommand);
+            if (e.styleStack.resolved.fontSize->format == Percent)
+            {
+                Queue(e.fontCommand);
+                Text(e, true);
+            }
+            else if (HasText(e))
+            {
+                Text(e, false);
+            }
+            Position(e, true);
+            Element* p = e.parent;
+            if (p != nullptr && AutoPositioned(e) && !PercentHeight(e))
+            {
+                for (Element* s = p->firstChild; s != nullptr; s = s->nextSibling)
+                {
+                    if (PercentHeight(*s))
+                        Height(*s);
+                }
+            }
+            if (!AutoHeight(e))
+            {
+                ChildrenHeight(e);
+                if (e.firstChild != nullptr)
+                    Position(*e.firstChild, true);
+            }
+            else
+            {
+                for (Element* c = e.firstChild; c != nullptr; c = c->nextSibling)
+                {
+                    if (!AutoPositioned(*c))
+                    {
+                        Height(*c);
+                        Position(*c, true);
+                    }
+                }
+                FlowChildrenPositions(e);
+            }
+            if (p != nullptr && AutoHeight(*p) && !PercentHeight(e) && AutoPositioned(e))
+                Height(*p);
+        }
+
+        void Position(Element& e, bool siblings)
+        {
+            Queue(e.updatePositionCommand);
+            Element* p = e.parent;
+            if (!AutoPositioned(e) || !siblings || p == nullptr)
+                return;
+            for (Element* s = p->firstChild; s != nullptr; s = s->nextSibling)
+            {
+                if (s->IsFlowElement())
+                    Position(*s, false);
+            }
+            if (AutoWidth(*p) && !PercentWidth(e))
+                Width(*p);
+            if (AutoHeight(*p) && !PercentHeight(e))
+                Height(*p);
+        }
+
+        void Text(Element& e, bool checkAutoSize)
+        {
+            Queue(e.textCommand);
+            if (!checkAutoSize)
+                return;
+            if (AutoWidth(e))
+                Width(e);
+            if (AutoHeight(e) && e.styleStack.resolved.fontSize->format != Percent)
+                Height(e);
+        }
+
+        void ChildrenWidth(Element& e)
+        {
+            for (Element* c = e.firstChild; c != nullptr; c = c->nextSibling)
+            {
+                if (!PercentWidth(*c))
+                    Width(*c);
+            }
+            for (Element* c = e.firstChild; c != nullptr; c = c->nextSibling)
+            {
+                if (PercentWidth(*c))
+                    Width(*c);
+            }
+        }
+
+        void ChildrenHeight(Element& e)
+        {
+            for (Element* c = e.firstChild; c != nullptr; c = c->nextSibling)
+            {
+                if (!PercentHeight(*c))
+                    Height(*c);
+            }
+            for (Element* c = e.firstChild; c != nullptr; c = c->nextSibling)
+            {
+                if (PercentHeight(*c))
+                    Height(*c);
+            }
+        }
+
+        std::vector<const ValidateCommand*> queue;
+
+    private:
+        // Flow children of an auto-sized element are placed again after its
+        // size, which depends on them and which centring depends on.
+        void FlowChildrenPositions(Element& e)
+        {
+            for (Element* c = e.firstChild; c != nullptr; c = c->nextSibling)
+            {
+                if (c->IsFlowElement())
+                    Position(*c, false);
+            }
+        }
+
+        void Queue(const ValidateCommand& node)
+        {
+            this->queue.erase(std::remove(this->queue.begin(), this->queue.end(), &node), this->queue.end());
+            this->queue.push_back(&node);
+        }
+
+        static bool AutoPositioned(const Element& e) { return e.styleStack.resolved.positioning->value == Positioning_Auto; }
+        static bool PercentWidth(const Element& e) { return e.styleStack.resolved.width->format == Percent; }
+        static bool PercentHeight(const Element& e) { return e.styleStack.resolved.height->format == Percent; }
+        static bool AutoWidth(const Element& e) { return e.styleStack.resolved.width->format == Auto; }
+        static bool AutoHeight(const Element& e) { return e.styleStack.resolved.height->format == Auto; }
+        static bool HasText(const Element& e)
+        {
+            return e.textManager.HasContent() || e.styleStack.resolved.editableText->value;
+        }
+    };
+
+    class InvalidationTest : public LayoutTest
+    {
+    protected:
+        // A random tree of elements, each with a random mix of the styles that
+        // steer the propagation.
+        std::vector<Element*> RandomTree(std::mt19937& random, int count)
+        {
+            static const char* const widths[] = {"auto", "50%", "30px"};
+            static const char* const heights[] = {"auto", "40%", "20px"};
+            static const char* const positionings[] = {"auto", "auto", "auto", "relative", "absolute"};
+            std::vector<Element*> tree;
+            for (int index = 0; index < count; ++index)
+            {
+                std::string declarations = std::string("width: ") + widths[random() % 3] + "; height: "
+                                           + heights[random() % 3] + "; positioning: " + positionings[random() % 5]
+                                           + "; visible: " + (random() % 6 == 0 ? "false" : "true")
+                                           + "; font-size: " + (random() % 4 == 0 ? "50%" : "9pt")
+                                           + "; editable-text: " + (random() % 4 == 0 ? "true" : "false") + ";";
+                Element* parent = tree.empty() ? nullptr : tree[random() % tree.size()];
+                std::string id = "t" + std::to_string(this->treeCount) + "_" + std::to_string(index);
+                tree.push_back(Box(id, declarations, parent));
+                if (random() % 5 == 0)
+                    tree.back()->SetText("text");
+            }
+            ++this->treeCount;
+            return tree;
+        }
+
+        int treeCount = 0;
+    };
+}
+
+TEST(ValidationQueueTest, QueueingMovesToTheTailAndRemovalClearsTheLinks)
+{
+    struct Node : ValidateCommand
+    {
+        Node() : ValidateCommand(nullptr) {}
+        void Execute() override {}
+    };
+    Node a, b, c;
+    ValidationQueue queue;
+    queue.Enqueue(&a);
+    queue.Enqueue(&b);
+    queue.Enqueue(&a);
+    EXPECT_EQ(queue.head, &b);
+    EXPECT_EQ(queue.tail, &a);
+    queue.Remove(&b);
+    EXPECT_EQ(queue.head, &a);
+    EXPECT_EQ(queue.tail, &a);
+    EXPECT_EQ(a.prev, nullptr);
+    EXPECT_EQ(a.next, nullptr);
+    EXPECT_EQ(b.prev, nullptr);
+    EXPECT_EQ(b.next, nullptr);
+    queue.Remove(&b);
+    EXPECT_TRUE(queue.IsQueued(&a));
+    EXPECT_FALSE(queue.IsQueued(&b));
+
+    // [a] -> [c, a] -> [c, b, a]; moving the head in front of the tail.
+    queue.InsertBefore(&c, &a);
+    queue.InsertBefore(&b, &a);
+    EXPECT_EQ(queue.head, &c);
+    EXPECT_EQ(c.next, &b);
+    EXPECT_EQ(b.next, &a);
+    EXPECT_EQ(a.prev, &b);
+    queue.InsertBefore(&c, &a);
+    EXPECT_EQ(queue.head, &b);
+    EXPECT_EQ(b.next, &c);
+    EXPECT_EQ(c.next, &a);
+    EXPECT_EQ(queue.tail, &a);
+    queue.Remove(&a);
+    queue.Remove(&b);
+    queue.Remove(&c);
+    EXPECT_EQ(queue.head, nullptr);
+    EXPECT_EQ(queue.tail, nullptr);
+}
+
+// Every invalidation of every element of random trees leaves the queue as
+// the plain recursion does, starting from a queue that holds other nodes.
+TEST_F(InvalidationTest, PassesLeaveTheOrderOfThePlainRecursion)
+{
+    std::mt19937 random(20261212);
+    using Invalidate = std::function<void(Element&, PlainInvalidation*)>;
+    const std::pair<const char*, Invalidate> operations[] = {
+        {"width", [](Element& e, PlainInvalidation* plain) { plain ? plain->Width(e) : e.InvalidateWidth(); }},
+        {"height", [](Element& e, PlainInvalidation* plain) { plain ? plain->Height(e) : e.InvalidateHeight(); }},
+        {"position", [](Element& e, PlainInvalidation* plain) { plain ? plain->Position(e, true) : e.InvalidatePosition(true); }},
+        {"own position", [](Element& e, PlainInvalidation* plain) { plain ? plain->Position(e, false) : e.InvalidatePosition(false); }},
+        {"text", [](Element& e, PlainInvalidation* plain) { plain ? plain->Text(e, true) : e.InvalidateText(true); }},
+        {"children width", [](Element& e, PlainInvalidation* plain) { plain ? plain->ChildrenWidth(e) : e.InvalidateChildrenWidth(); }},
+        {"children height", [](Element& e, PlainInvalidation* plain) { plain ? plain->ChildrenHeight(e) : e.InvalidateChildrenHeight(); }},
+    };
+    for (int round = 0; round < 12; ++round)
+    {
+        std::vector<Element*> tree = RandomTree(random, 14);
+        for (Element* element : tree)
+        {
+            for (const auto& operation : operations)
+            {
+                SCOPED_TRACE(std::string(element->id) + " " + operation.first);
+                ClearQueue();
+                // Nodes queued before keep their place unless touched.
+                for (int other = 0; other < 6; ++other)
+                    server.validationQueue.Enqueue(&tree[random() % tree.size()]->updatePositionCommand);
+                PlainInvalidation plain(Queue());
+                operation.second(*element, &plain);
+                operation.second(*element, nullptr);
+                ASSERT_EQ(Queue(), plain.queue);
+            }
+        }
+    }
+}
+
+// Each level of a chain of auto-sized ancestors reaches its parent twice (by
+// its position and by its own size), so a plain recursion would do 2^200
+// steps here. Every ancestor's size is queued once, after its child's.
+TEST_F(InvalidationTest, DeepAutoSizedChainsReachEachAncestorOnce)
+{
+    std::vector<Element*> chain;
+    for (int level = 0; level < 200; ++level)
+        chain.push_back(Box("chain" + std::to_string(level), "width: auto; height: auto;",
+                            chain.empty() ? nullptr : chain.back()));
+    Box("leaf", "width: 7px; height: 3px;", chain.back());
+    Validate();
+    EXPECT_EQ(chain.front()->width, 7);
+    EXPECT_EQ(chain.front()->height, 3);
+
+    ClearQueue();
+    chain.back()->InvalidateWidth();
+    std::vector<const ValidateCommand*> queue = Queue();
+    auto previous = queue.begin();
+    for (auto level = chain.rbegin(); level != chain.rend(); ++level)
+    {
+        auto found = std::find(queue.begin(), queue.end(), &(*level)->updateWidthCommand);
+        ASSERT_NE(found, queue.end());
+        EXPECT_GE(found, previous);
+        previous = found;
+    }
+
+    Style("leaf", "width", "9px");
+    Validate();
+    EXPECT_EQ(chain.front()->width, 9);
+}
+
+// The parent's width depends on the child's: its node comes after.
+TEST_F(InvalidationTest, AnAutoChildComesBeforeItsAutoParent)
+{
+    Element* parent = Box("p", "width: auto;");
+    Element* child = Box("c", "width: 20px;", parent);
+    Validate();
+    Style("c", "width", "auto");
+    std::vector<const ValidateCommand*> expected = {&child->updateWidthCommand, &parent->updateWidthCommand};
+    EXPECT_EQ(QueueOf(expected), expected);
+}
