@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // Loading a mark-up document: its includes first, then its style sheets,
 // style texts and the elements' own rules, then the Lua that makes the
@@ -25,14 +26,47 @@ namespace BraxGUI
         // Numbers the generated ids of every document of the process; never reset.
         std::int32_t generatedIdCounter = 0;
 
-        // A document's URL made absolute against its directory, or against the
-        // working directory when it has none.
+        // Folds every "." and "name/.." of an absolute path, so that one file
+        // has one name however a document refers to it: the loaded files are
+        // keyed by it, and an include cycle through "dir/../" would otherwise
+        // find a new name on every turn.
+        std::string FoldPath(const std::string& path)
+        {
+            std::vector<std::string> segments;
+            std::size_t start = 0;
+            while (start <= path.size())
+            {
+                std::size_t end = path.find('/', start);
+                if (end == std::string::npos)
+                    end = path.size();
+                std::string segment = path.substr(start, end - start);
+                if (segment == "..")
+                {
+                    if (!segments.empty() && segments.back() != "..")
+                        segments.pop_back();
+                    else if (path.empty() || path[0] != '/')
+                        segments.push_back(segment);
+                }
+                else if (!segment.empty() && segment != ".")
+                {
+                    segments.push_back(segment);
+                }
+                start = end + 1;
+            }
+            std::string folded = !path.empty() && path[0] == '/' ? "/" : "";
+            for (std::size_t index = 0; index < segments.size(); ++index)
+                folded += (index > 0 ? "/" : "") + segments[index];
+            return folded;
+        }
+
+        // A path made absolute against the directory, or against the working
+        // directory when there is none, and folded.
         std::string MakeAbsolute(const char* url, const char* baseDirectory)
         {
             BraxCore::Path path;
             path.Set(url);
             path.MakeAbsolute(baseDirectory != nullptr ? baseDirectory : BraxCore::IO::GetCurrentDirectory());
-            return path.c_str();
+            return FoldPath(path.c_str());
         }
 
         void ReportFileError(ServerEventHandler* handler, const char* format, const char* path)
@@ -69,37 +103,33 @@ namespace BraxGUI
         }
     }
 
+    bool Server::IsFileLoaded(const char* path) const
+    {
+        return path != nullptr && this->loadedFiles.Find(MakeAbsolute(path, nullptr).c_str()).exists;
+    }
+
     bool Server::LoadFromFile(const char* path)
     {
         if (path == nullptr)
             return false;
-        char* absolutePath = BraxCore::IO::GetAbsolutePath(path);
-        if (absolutePath == nullptr)
-            return false;
-        if (this->loadedFiles.Find(absolutePath).exists)
-        {
-            std::free(absolutePath);
+        if (IsFileLoaded(path))
             return true;
-        }
         char* text = ReadFile(this->eventHandler, path);
         if (text == nullptr)
-        {
-            std::free(absolutePath);
             return false;
-        }
 
         // Recorded before its includes are read, so that a document that
         // includes itself, directly or through others, is read once.
-        this->loadedFiles.Add(absolutePath, true);
+        std::string absolutePath = MakeAbsolute(path, nullptr);
+        this->loadedFiles.Add(absolutePath.c_str(), true);
         std::string baseDirectory = absolutePath;
         std::size_t lastSlash = baseDirectory.rfind('/');
         baseDirectory.resize(lastSlash == std::string::npos ? 0 : (lastSlash == 0 ? 1 : lastSlash));
 
         bool loaded = LoadFromXML(text, nullptr, baseDirectory.c_str());
         if (!loaded)
-            this->loadedFiles.Remove(absolutePath);
+            this->loadedFiles.Remove(absolutePath.c_str());
         std::free(text);
-        std::free(absolutePath);
         return loaded;
     }
 

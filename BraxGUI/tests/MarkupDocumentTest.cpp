@@ -21,13 +21,16 @@ using MarkupDocumentTest = ScriptTest;
 TEST_F(MarkupDocumentTest, AFileLoadsOnce)
 {
     std::string path = dataDirectory + "counter.xml";
+    EXPECT_FALSE(server.IsFileLoaded(path.c_str()));
     EXPECT_TRUE(server.LoadFromFile(path.c_str()));
+    EXPECT_TRUE(server.IsFileLoaded((dataDirectory + "../markup/counter.xml").c_str()));
     EXPECT_TRUE(server.LoadFromFile(path.c_str()));
     EXPECT_EQ(Eval("CounterRuns"), "1");
     EXPECT_EQ(Eval("Server._Elems.counted:GetText()"), "Counted once");
     EXPECT_TRUE(messages.errors.empty());
 
     EXPECT_FALSE(server.LoadFromFile("/nonexistent/document.xml"));
+    EXPECT_FALSE(server.IsFileLoaded("/nonexistent/document.xml"));
     EXPECT_FALSE(server.LoadFromFile(dataDirectory.c_str()));
     ASSERT_EQ(messages.errors.size(), 2u);
     EXPECT_EQ(messages.errors[0], "Could not find file: /nonexistent/document.xml");
