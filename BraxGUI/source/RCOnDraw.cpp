@@ -1,5 +1,7 @@
 #include <BraxGUI/RC.h>
 
+#include "ElementHandlers.h"
+
 #include <BraxGUI/Element.h>
 #include <BraxGUI/ElementEventHandler.h>
 
@@ -7,8 +9,7 @@ namespace BraxGUI
 {
     void RCOnDraw::Execute()
     {
-        for (BraxCore::ListItem<ElementEventHandler*>* item = this->element->eventHandlers.root; item != nullptr;
-             item = item->next)
-            item->value->OnDraw(this->element);
+        Element* drawn = this->element;
+        ForEachHandler(drawn, [drawn](ElementEventHandler* handler) { handler->OnDraw(drawn); });
     }
 }

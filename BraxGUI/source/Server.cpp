@@ -1,5 +1,6 @@
 #include <BraxGUI/Server.h>
 
+#include "ListSearch.h"
 #include "ScriptingEventHandler.h"
 #include "StylingEventHandler.h"
 #include "WatchedElement.h"
@@ -18,28 +19,6 @@
 
 namespace BraxGUI
 {
-    namespace
-    {
-        template <typename T>
-        BraxCore::ListItem<T>* FindItem(const BraxCore::List<T>& list, const T& value)
-        {
-            for (BraxCore::ListItem<T>* item = list.root; item != nullptr; item = item->next)
-            {
-                if (item->value == value)
-                    return item;
-            }
-            return nullptr;
-        }
-
-        template <typename T>
-        void RemoveValue(BraxCore::List<T>& list, const T& value)
-        {
-            BraxCore::ListItem<T>* item = FindItem(list, value);
-            if (item != nullptr)
-                delete list.Remove(item);
-        }
-    }
-
     Server::Server(BraxType::FontServer* fontServer)
         : eventHandler(ServerEventHandler::GetDefault()),
           rcBufferIndex(0),
@@ -338,104 +317,5 @@ namespace BraxGUI
                 return entry.cursor;
         }
         return 1;
-    }
-
-    void Server::InvalidateElement(Element& element)
-    {
-        const ResolvedStyle& style = element.styleStack.resolved;
-        element.InvalidateWidth();
-        element.InvalidateHeight();
-        element.InvalidatePosition(true);
-        this->validationQueue.Enqueue(&element.textCommand);
-        if (style.width->format == Auto)
-            element.InvalidateWidth();
-        if (style.height->format == Auto && style.fontSize->format != Percent)
-            element.InvalidateHeight();
-        UpdateElementLayer(element);
-        UpdateAbsoluteElement(element);
-    }
-
-    void Server::UpdateAbsoluteElement(Element& element)
-    {
-        if (element.styleStack.resolved.positioning->value == Positioning_Absolute)
-        {
-            if (FindItem(this->absoluteElements, &element) == nullptr)
-                this->absoluteElements.Append(&element);
-        }
-        else
-        {
-            RemoveValue(this->absoluteElements, &element);
-        }
-    }
-
-    void Server::OnElementVisibilityChanged(Element& element)
-    {
-        bool hidden = !element.styleStack.resolved.visible->value
-                      || (element.parent != nullptr && !element.parent->IsVisible());
-        if (hidden && this->focusedElement == &element)
-            FocusElement(nullptr);
-        element.InvalidateWidth();
-        element.InvalidateHeight();
-        element.InvalidatePosition(true);
-        this->hoverValid = false;
-    }
-
-    void Server::OnElementPositioningChanged(Element& element)
-    {
-        element.InvalidatePosition(true);
-        this->hoverValid = false;
-        if (element.styleStack.resolved.positioning->value == Positioning_Auto)
-            RemoveFromLayers(element);
-        else
-            AddElementToLayer(element);
-        UpdateAbsoluteElement(element);
-    }
-
-    void Server::UpdateElementLayer(Element& element)
-    {
-        RemoveFromLayers(element);
-        AddElementToLayer(element);
-        this->hoverValid = false;
-    }
-
-    void Server::AddElementToLayer(Element& element)
-    {
-        if (element.styleStack.resolved.positioning->value != Positioning_Auto)
-        {
-            std::int32_t zIndex = element.GetZIndex();
-            BraxCore::SearchResult found = this->layers.Find(zIndex);
-            LayerList* layer = nullptr;
-            if (found.exists)
-            {
-                layer = this->layers.buffer[found.index]->value;
-            }
-            else
-            {
-                layer = new LayerList();
-                this->layers.Add(zIndex, layer);
-            }
-            RemoveFromLayers(element);
-            layer->Append(&element);
-        }
-        for (Element* child = element.firstChild; child != nullptr; child = child->nextSibling)
-            AddElementToLayer(*child);
-    }
-
-    Server::LayerList* Server::FindElementLayer(const Element& element) const
-    {
-        for (std::uint32_t index = 0; index < this->layers.count; ++index)
-        {
-            LayerList* layer = this->layers.buffer[index]->value;
-            if (FindItem(*layer, const_cast<Element*>(&element)) != nullptr)
-                return layer;
-        }
-        return nullptr;
-    }
-
-    void Server::RemoveFromLayers(Element& element)
-    {
-        LayerList* layer = FindElementLayer(element);
-        if (layer != nullptr)
-            RemoveValue(*layer, &element);
     }
 }

@@ -1,48 +1,13 @@
 #include <BraxGUI/Server.h>
 
-#include "WatchedElement.h"
+#include "ElementHandlers.h"
 
 #include <BraxGUI/Element.h>
-#include <BraxGUI/ElementEventHandler.h>
 
-#include <BraxCore/Key.h>
-#include <BraxCore/Strings.h>
-
-#include <BraxType/Font.h>
-#include <BraxType/TextManagerLineSection.h>
-
+// Posting input (main thread, under the event lock) and taking it off the
+// queue again in HandleEvents.
 namespace BraxGUI
 {
-    namespace
-    {
-        // Calls the operation on every handler of the element, in list order.
-        template <typename Call>
-        void ForEachHandler(Element* element, Call call)
-        {
-            for (BraxCore::ListItem<ElementEventHandler*>* item = element->eventHandlers.root; item != nullptr;)
-            {
-                // A handler may take itself out of the list.
-                BraxCore::ListItem<ElementEventHandler*>* next = item->next;
-                call(item->value);
-                item = next;
-            }
-        }
-
-        // The pointer relative to the element's top-left corner.
-        void ToElement(const Element* element, std::int32_t& x, std::int32_t& y)
-        {
-            element->AbsoluteToRelative(x, y);
-        }
-
-        // Padding and border before the text, as the text cursor is placed.
-        void GetTextOrigin(const Element* element, std::int32_t& ox, std::int32_t& oy)
-        {
-            const ResolvedStyle& style = element->styleStack.resolved;
-            ox = static_cast<std::int32_t>(style.paddingLeft->value + style.borderLeftWidth->value);
-            oy = static_cast<std::int32_t>(style.paddingTop->value + style.borderTopWidth->value);
-        }
-    }
-
     void Server::PostEvent(const ServerEvent& event)
     {
         this->eventLock.Lock();
@@ -156,7 +121,7 @@ namespace BraxGUI
                 break;
             std::int32_t x = event.b;
             std::int32_t y = event.c;
-            ToElement(hovered, x, y);
+            hovered->AbsoluteToRelative(x, y);
             ForEachHandler(hovered, [&](ElementEventHandler* handler) { handler->OnMouseWheel(hovered, event.a, x, y); });
             this->scriptServer.OnMouseWheel(hovered, event.a, x, y);
             break;
@@ -215,210 +180,5 @@ namespace BraxGUI
         default:
             break;
         }
-    }
-
-    void Server::HandleLeftPress(std::int32_t x, std::int32_t y)
-    {
-        Element* element = GetTopHoveredElement();
-        if (element == nullptr)
-            return;
-        if (this->focusedElement != nullptr)
-            FocusElement(nullptr);
-
-        // Any handler may delete the element; from then on it is neither
-        // pushed nor focused, and nothing more is done with it.
-        WatchedElement watched(*this, element);
-        ForEachHandler(element, [&](ElementEventHandler* handler) { handler->OnLMBDown(element, x, y); });
-        if (watched.IsDeleted())
-            return;
-        this->scriptServer.OnLMBDown(element);
-        if (watched.IsDeleted())
-            return;
-
-        this->pushedElement = element;
-        this->scriptServer.OnPush(element);
-        if (watched.IsDeleted())
-            return;
-        element->styleStack.ActivateEventClass(StyleEvent_Pushed);
-        ForEachHandler(element, [&](ElementEventHandler* handler) { handler->OnPush(element); });
-        if (watched.IsDeleted())
-            return;
-
-        if (element->styleStack.resolved.editableText->value)
-            FocusElement(element);
-        StartDragOrResize(*element, x, y);
-        this->pushedMouseX = this->mouseX;
-        this->pushedMouseY = this->mouseY;
-        ToElement(element, this->pushedMouseX, this->pushedMouseY);
-    }
-
-    void Server::HandleLeftRelease(std::int32_t x, std::int32_t y)
-    {
-        Element* hovered = GetTopHoveredElement();
-        if (hovered != nullptr)
-        {
-            WatchedElement watched(*this, hovered);
-            ForEachHandler(hovered, [&](ElementEventHandler* handler) { handler->OnLMBUp(hovered, x, y); });
-            if (!watched.IsDeleted())
-                this->scriptServer.OnLMBUp(hovered);
-        }
-        ReleasePushedElement();
-    }
-
-    void Server::ReleasePushedElement()
-    {
-        Element* pushed = this->pushedElement;
-        // Cleared first: a handler that deletes the element must not release it again.
-        this->pushedElement = nullptr;
-        if (pushed != nullptr)
-        {
-            WatchedElement watched(*this, pushed);
-            this->scriptServer.OnRelease(pushed);
-            if (!watched.IsDeleted())
-            {
-                pushed->styleStack.DeactivateEventClass(StyleEvent_Pushed);
-                ForEachHandler(pushed, [&](ElementEventHandler* handler) { handler->OnRelease(pushed); });
-            }
-            if (!watched.IsDeleted() && GetTopHoveredElement() == pushed)
-            {
-                this->scriptServer.OnPressed(pushed);
-                if (!watched.IsDeleted())
-                {
-                    pushed->styleStack.DeactivateEventClass(StyleEvent_Pushed);
-                    ForEachHandler(pushed, [&](ElementEventHandler* handler) { handler->OnPressed(pushed); });
-                }
-            }
-        }
-
-        Element* hovered = GetTopHoveredElement();
-        if (pushed != nullptr && hovered != nullptr)
-        {
-            std::int32_t cursor = GetCursorFromName(hovered->styleStack.resolved.cursor->text);
-            if (cursor != this->currentCursor)
-            {
-                this->currentCursor = cursor;
-                this->eventHandler->OnChangeCursor(cursor);
-            }
-        }
-        this->isDragging = false;
-        this->isResizing = false;
-        this->resizeLeft = false;
-        this->resizeRight = false;
-        this->resizeTop = false;
-        this->resizeBottom = false;
-    }
-
-    void Server::HandleKeyDown(std::int32_t key)
-    {
-        Element* focused = this->focusedElement;
-        if (focused == nullptr)
-            return;
-
-        WatchedElement watched(*this, focused);
-        bool proceed = true;
-        ForEachHandler(focused, [&](ElementEventHandler* handler) {
-            if (!handler->OnKeyDown(focused, key))
-                proceed = false;
-        });
-        if (!proceed || watched.IsDeleted())
-            return;
-        if (!this->scriptServer.OnKeyDown(focused, key) || watched.IsDeleted())
-            return;
-
-        BraxType::TextManager& text = focused->textManager;
-        switch (key)
-        {
-        case BraxCore::Key::Backspace:
-            text.DeleteCharacterBeforeCursor();
-            focused->InvalidateText(true);
-            break;
-        case BraxCore::Key::Delete:
-            text.DeleteCharacterAtCursor();
-            focused->InvalidateText(true);
-            break;
-        case BraxCore::Key::Left:
-            if (text.cursorIndex > 0)
-            {
-                --text.cursorIndex;
-                text.UpdateCursorPosition();
-            }
-            break;
-        case BraxCore::Key::Right:
-            if (text.cursorSection != nullptr
-                && static_cast<std::int32_t>(text.cursorIndex)
-                       < BraxCore::Strings::GetCharacterCount(text.cursorSection->text))
-            {
-                ++text.cursorIndex;
-                text.UpdateCursorPosition();
-            }
-            break;
-        default:
-            if (key >= 32 && key <= 126)
-            {
-                text.InsertCharacterAtCursor(static_cast<std::uint32_t>(key));
-                focused->InvalidateText(true);
-            }
-            break;
-        }
-        UpdateTextCursorPosition();
-    }
-
-    void Server::FocusElement(Element* element)
-    {
-        if (this->focusedElement != nullptr)
-        {
-            Element* previous = this->focusedElement;
-            if (this->textCursor.owner != nullptr)
-                this->textCursor.owner = nullptr;
-            // Cleared before the look changes: deactivating may refresh the
-            // style, whose "enabled" effect would clear the focus again.
-            this->focusedElement = nullptr;
-            previous->styleStack.DeactivateEventClass(StyleEvent_Focused);
-        }
-        if (element == nullptr)
-            return;
-
-        this->focusedElement = element;
-        element->styleStack.ActivateEventClass(StyleEvent_Focused);
-        if (this->textCursor.owner != element)
-            this->textCursor.owner = element;
-        if (this->textCursor.owner != nullptr)
-        {
-            this->textCursor.width = 1;
-            this->textCursor.height = element->textManager.defaultFont->GetLineHeight();
-        }
-        std::int32_t x = this->mouseX;
-        std::int32_t y = this->mouseY;
-        ToElement(element, x, y);
-        MoveTextCursorToPoint(x, y);
-    }
-
-    void Server::MoveTextCursorToPoint(std::int32_t x, std::int32_t y)
-    {
-        Element* owner = this->textCursor.owner;
-        if (owner == nullptr)
-            return;
-        std::int32_t ox = 0;
-        std::int32_t oy = 0;
-        GetTextOrigin(owner, ox, oy);
-        owner->textManager.MoveCursorToPoint(x - ox, y - oy);
-        this->textCursor.blinkTime = 0.0;
-        this->textCursor.y = owner->textManager.cursorY + oy;
-        this->textCursor.x = owner->textManager.cursorX + ox;
-        this->textCursor.visible = true;
-    }
-
-    void Server::UpdateTextCursorPosition()
-    {
-        Element* owner = this->textCursor.owner;
-        if (owner == nullptr)
-            return;
-        std::int32_t ox = 0;
-        std::int32_t oy = 0;
-        GetTextOrigin(owner, ox, oy);
-        this->textCursor.blinkTime = 0.0;
-        this->textCursor.y = owner->textManager.cursorY + oy;
-        this->textCursor.x = owner->textManager.cursorX + ox;
-        this->textCursor.visible = true;
     }
 }

@@ -1,5 +1,7 @@
 #include <BraxGUI/Server.h>
 
+#include "ElementHandlers.h"
+
 #include <BraxGUI/Element.h>
 #include <BraxGUI/ElementEventHandler.h>
 #include <BraxGUI/StyleKeywords.h>
@@ -16,17 +18,6 @@ namespace BraxGUI
                     return true;
             }
             return false;
-        }
-
-        template <typename Call>
-        void ForEachHandler(Element* element, Call call)
-        {
-            for (BraxCore::ListItem<ElementEventHandler*>* item = element->eventHandlers.root; item != nullptr;)
-            {
-                BraxCore::ListItem<ElementEventHandler*>* next = item->next;
-                call(item->value);
-                item = next;
-            }
         }
 
         Rect GetParentRect(const Element* element)

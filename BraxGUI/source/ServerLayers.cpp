@@ -1,0 +1,110 @@
+#include <BraxGUI/Server.h>
+
+#include "ListSearch.h"
+
+#include <BraxGUI/Element.h>
+#include <BraxGUI/StyleKeywords.h>
+
+// Layers of positioned elements, the absolute elements and the invalidation
+// that keeps both in step with the style.
+namespace BraxGUI
+{
+    void Server::InvalidateElement(Element& element)
+    {
+        const ResolvedStyle& style = element.styleStack.resolved;
+        element.InvalidateWidth();
+        element.InvalidateHeight();
+        element.InvalidatePosition(true);
+        this->validationQueue.Enqueue(&element.textCommand);
+        if (style.width->format == Auto)
+            element.InvalidateWidth();
+        if (style.height->format == Auto && style.fontSize->format != Percent)
+            element.InvalidateHeight();
+        UpdateElementLayer(element);
+        UpdateAbsoluteElement(element);
+    }
+
+    void Server::UpdateAbsoluteElement(Element& element)
+    {
+        if (element.styleStack.resolved.positioning->value == Positioning_Absolute)
+        {
+            if (FindItem(this->absoluteElements, &element) == nullptr)
+                this->absoluteElements.Append(&element);
+        }
+        else
+        {
+            RemoveValue(this->absoluteElements, &element);
+        }
+    }
+
+    void Server::OnElementVisibilityChanged(Element& element)
+    {
+        bool hidden = !element.styleStack.resolved.visible->value
+                      || (element.parent != nullptr && !element.parent->IsVisible());
+        if (hidden && this->focusedElement == &element)
+            FocusElement(nullptr);
+        element.InvalidateWidth();
+        element.InvalidateHeight();
+        element.InvalidatePosition(true);
+        this->hoverValid = false;
+    }
+
+    void Server::OnElementPositioningChanged(Element& element)
+    {
+        element.InvalidatePosition(true);
+        this->hoverValid = false;
+        if (element.styleStack.resolved.positioning->value == Positioning_Auto)
+            RemoveFromLayers(element);
+        else
+            AddElementToLayer(element);
+        UpdateAbsoluteElement(element);
+    }
+
+    void Server::UpdateElementLayer(Element& element)
+    {
+        RemoveFromLayers(element);
+        AddElementToLayer(element);
+        this->hoverValid = false;
+    }
+
+    void Server::AddElementToLayer(Element& element)
+    {
+        if (element.styleStack.resolved.positioning->value != Positioning_Auto)
+        {
+            std::int32_t zIndex = element.GetZIndex();
+            BraxCore::SearchResult found = this->layers.Find(zIndex);
+            LayerList* layer = nullptr;
+            if (found.exists)
+            {
+                layer = this->layers.buffer[found.index]->value;
+            }
+            else
+            {
+                layer = new LayerList();
+                this->layers.Add(zIndex, layer);
+            }
+            RemoveFromLayers(element);
+            layer->Append(&element);
+        }
+        for (Element* child = element.firstChild; child != nullptr; child = child->nextSibling)
+            AddElementToLayer(*child);
+    }
+
+    Server::LayerList* Server::FindElementLayer(const Element& element) const
+    {
+        for (std::uint32_t index = 0; index < this->layers.count; ++index)
+        {
+            LayerList* layer = this->layers.buffer[index]->value;
+            if (FindItem(*layer, const_cast<Element*>(&element)) != nullptr)
+                return layer;
+        }
+        return nullptr;
+    }
+
+    void Server::RemoveFromLayers(Element& element)
+    {
+        LayerList* layer = FindElementLayer(element);
+        if (layer != nullptr)
+            RemoveValue(*layer, &element);
+    }
+}
