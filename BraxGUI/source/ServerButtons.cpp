@@ -82,7 +82,7 @@ namespace BraxGUI
         }
 
         Element* hovered = GetTopHoveredElement();
-        if (pushed != nullptr && hovered != nullptr)
+        if (hovered != nullptr)
         {
             std::int32_t cursor = GetCursorFromName(hovered->styleStack.resolved.cursor->text);
             if (cursor != this->currentCursor)
