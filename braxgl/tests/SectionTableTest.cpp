@@ -197,7 +197,8 @@ TEST(SectionTable, MendsTheRegistryWhereItDiffers)
         {"GL_EXT_gpu_shader4", BraxGLsection_Extension, {"glGetUniformuivEXT"}, {"glVertexAttribI1iEXT"}},
         {"GL_NV_vertex_program4", BraxGLsection_Extension, {"glVertexAttribI1iEXT"}, {}},
         {"GL_EXT_vertex_attrib_64bit", BraxGLsection_Extension, {"glVertexAttribL1dEXT"}, {}},
-        {"GL_EXT_direct_state_access", BraxGLsection_Extension, {"glMatrixLoadfEXT"},
+        {"GL_EXT_direct_state_access", BraxGLsection_Extension,
+         {"glClientAttribDefaultEXT", "glPushClientAttribDefaultEXT", "glMatrixLoadfEXT"},
          {"glEnableVertexArrayEXT", "glTexturePageCommitmentEXT", "glEnableIndexedEXT"}},
         {"GL_EXT_draw_buffers2", BraxGLsection_Extension, {"glColorMaskIndexedEXT"}, {}},
         {"GL_NV_path_rendering", BraxGLsection_Extension, {"glGenPathsNV"},
@@ -226,28 +227,47 @@ TEST(SectionTable, MendsTheRegistryWhereItDiffers)
         EXPECT_STRNE(braxglEntryPoints[i].name, "glVertexAttribDivisor");
 }
 
-TEST(SectionTable, InterleavesTheRemovedEntryPointsOfOpenGL10And11)
+// Where the registry lists a section's entry points in another order than the
+// loader resolves them: the ends of the section and where its runs meet.
+TEST(SectionTable, ResolvesInTheLoadersOrderWhereTheRegistryDiffers)
 {
-    const BraxGLsection* group = FindSection("GL_VERSION_1_0+GL_VERSION_1_1", BraxGLsection_Compatibility);
-    ASSERT_NE(group, nullptr);
-    std::vector<std::string> names = EntryPointsOf(*group);
-    ASSERT_EQ(names.size(), 274u);
-    // Where the runs of one version meet, and the ends of the group.
-    struct Case
+    struct Position
     {
         size_t index;
         const char* name;
     };
+    struct Case
+    {
+        const char* section;
+        BraxGLsectionKind kind;
+        size_t count;
+        std::vector<Position> positions;
+    };
     const Case cases[] = {
-        {0, "glClearIndex"},         {9, "glGetClipPlane"},     {10, "glEnableClientState"},
-        {12, "glPushAttrib"},        {14, "glPushClientAttrib"}, {16, "glRenderMode"},
-        {83, "glIndexub"},           {88, "glIndexubv"},         {185, "glVertexPointer"},
-        {192, "glInterleavedArrays"}, {193, "glShadeModel"},     {238, "glPrioritizeTextures"},
-        {239, "glAreTexturesResident"}, {240, "glMap1d"},        {273, "glPopName"},
+        {"GL_VERSION_1_0+GL_VERSION_1_1", BraxGLsection_Compatibility, 274,
+         {{0, "glClearIndex"}, {9, "glGetClipPlane"}, {10, "glEnableClientState"}, {12, "glPushAttrib"},
+          {14, "glPushClientAttrib"}, {16, "glRenderMode"}, {83, "glIndexub"}, {88, "glIndexubv"},
+          {185, "glVertexPointer"}, {192, "glInterleavedArrays"}, {193, "glShadeModel"},
+          {238, "glPrioritizeTextures"}, {239, "glAreTexturesResident"}, {240, "glMap1d"}, {273, "glPopName"}}},
+        {"GL_EXT_direct_state_access", BraxGLsection_Extension, 206,
+         {{0, "glClientAttribDefaultEXT"}, {2, "glMatrixLoadfEXT"}, {21, "glTextureParameterfEXT"},
+          {88, "glCompressedTextureSubImage1DEXT"}, {158, "glMapNamedBufferEXT"}, {189, "glProgramUniform1dEXT"},
+          {205, "glProgramUniformMatrix4x3dvEXT"}}},
+        {"GL_NV_fragment_program", BraxGLsection_Extension, 6,
+         {{0, "glProgramNamedParameter4fNV"}, {1, "glProgramNamedParameter4dNV"},
+          {2, "glProgramNamedParameter4fvNV"}, {3, "glProgramNamedParameter4dvNV"}}},
+        {"GL_NV_path_rendering", BraxGLsection_Extension, 49,
+         {{25, "glPathCoverDepthFuncNV"}, {26, "glPathColorGenNV"}, {29, "glCoverFillPathNV"},
+          {41, "glGetPathColorGenivNV"}, {48, "glPointAlongPathNV"}}},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(names[c.index], c.name);
+        SCOPED_TRACE(c.section);
+        const BraxGLsection* section = FindSection(c.section, c.kind);
+        ASSERT_NE(section, nullptr);
+        std::vector<std::string> names = EntryPointsOf(*section);
+        ASSERT_EQ(names.size(), c.count);
+        for (const Position& position : c.positions)
+            EXPECT_EQ(names[position.index], position.name) << position.index;
     }
 }
