@@ -187,3 +187,14 @@ TEST_F(ServerTest, AnImageIsLoadedOnceAndAMissingOneIsCachedEmpty)
     EXPECT_EQ(this->server.AcquireImage(path.c_str()), image);
     EXPECT_EQ(this->server.imageCache.count, 1u);
 }
+
+TEST_F(ServerTest, TheStyleAndScriptingServersReportThroughTheApplicationsHandler)
+{
+    this->server.styleServer.Load(nullptr, "a { width 1px; }");
+    ASSERT_EQ(this->messages.errors.size(), 1u);
+    this->server.scriptServer.ExecuteChunk("error('scripted failure')");
+    ASSERT_EQ(this->messages.errors.size(), 2u);
+    EXPECT_NE(this->messages.errors[1].find("scripted failure"), std::string::npos);
+    this->server.scriptServer.ExecuteChunk("System.Log('hello')");
+    EXPECT_EQ(this->messages.logs, (std::vector<std::string>{"hello"}));
+}
