@@ -76,13 +76,19 @@ namespace BraxCore
 
     bool Script::LoadFile(const char* path)
     {
+        // A named pipe is refused before it is opened: opening one waits for
+        // a writer, which may never come.
+        FileSystem::Status status;
+        if (FileSystem::GetStatus(path, status) && !status.isRegularFile)
+            return PushFailure(this->state, "Script::LoadFile() - Not a regular file: %s", path);
+
         std::FILE* file = IO::Open(IO::OpenRead, path);
         if (file == nullptr)
             return PushFailure(this->state, "Could not find file: %s", path);
 
         // A folder opens like a file here, and a device or a pipe has no size
-        // to read: only regular files are scripts.
-        FileSystem::Status status;
+        // to read: only regular files are scripts. Asked again of the open
+        // stream, since the name may now lead elsewhere.
         if (!FileSystem::GetStreamStatus(file, status) || !status.isRegularFile)
             return PushFailure(this->state, "Script::LoadFile() - Not a regular file: %s", path, file);
         std::int64_t size = IO::GetFileSize(file);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <sys/stat.h>
+
 using namespace BraxCore;
 
 namespace
@@ -118,6 +120,8 @@ TEST(Script, LoadFileFailuresLeaveOneMessage)
     ScratchFolder folder;
     std::string longPath = folder.path + "/" + std::string(300, 'x') + ".lua";
     std::string binary = folder / "compiled.lua";
+    std::string pipe = folder / "pipe.lua";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     {
         Script compiler;
         ASSERT_TRUE(compiler.Execute(("local f = io.open('" + binary + "', 'wb') "
@@ -130,6 +134,7 @@ TEST(Script, LoadFileFailuresLeaveOneMessage)
         {longPath, ("Could not find file: " + longPath).substr(0, 255), true},
         {folder.path, "Script::LoadFile() - Not a regular file: " + folder.path, true},
         {"/dev/null", "Script::LoadFile() - Not a regular file: /dev/null", true},
+        {pipe, "Script::LoadFile() - Not a regular file: " + pipe, true},    // no writer: opening it would wait
         {binary, "attempt to load a binary chunk", false},
     };
     for (const Case& c : cases)
