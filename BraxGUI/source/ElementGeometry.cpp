@@ -74,15 +74,16 @@ namespace BraxGUI
     std::int32_t Element::GetInnerWidth() const
     {
         const ResolvedStyle& style = this->styleStack.resolved;
-        return this->width - ToPixels(style.paddingRight->value, style.borderRightWidth->value)
-               - ToPixels(style.paddingLeft->value, style.borderLeftWidth->value);
+        return ClampPixels(std::int64_t{this->width} - ToPixels(style.paddingRight->value, style.borderRightWidth->value)
+                           - ToPixels(style.paddingLeft->value, style.borderLeftWidth->value));
     }
 
     std::int32_t Element::GetInnerHeight() const
     {
         const ResolvedStyle& style = this->styleStack.resolved;
-        return this->height - ToPixels(style.paddingBottom->value, style.borderBottomWidth->value)
-               - ToPixels(style.paddingTop->value, style.borderTopWidth->value);
+        return ClampPixels(std::int64_t{this->height}
+                           - ToPixels(style.paddingBottom->value, style.borderBottomWidth->value)
+                           - ToPixels(style.paddingTop->value, style.borderTopWidth->value));
     }
 
     Rect Element::GetAbsoluteRect() const
@@ -91,24 +92,26 @@ namespace BraxGUI
         if (this->parent != nullptr)
         {
             Rect parentRect = this->parent->GetAbsoluteRect();
-            rect.left += parentRect.left;
-            rect.top += parentRect.top;
+            rect.left = AddPixels(rect.left, parentRect.left);
+            rect.top = AddPixels(rect.top, parentRect.top);
         }
-        rect.right = rect.left + this->width;
-        rect.bottom = rect.top + this->height;
+        rect.right = AddPixels(rect.left, this->width);
+        rect.bottom = AddPixels(rect.top, this->height);
         return rect;
     }
 
     void Element::AbsoluteToRelative(std::int32_t& x, std::int32_t& y) const
     {
-        x -= this->x;
-        y -= this->y;
+        std::int64_t left = this->x;
+        std::int64_t top = this->y;
         if (this->parent != nullptr)
         {
             Rect parentRect = this->parent->GetAbsoluteRect();
-            x -= parentRect.left;
-            y -= parentRect.top;
+            left += parentRect.left;
+            top += parentRect.top;
         }
+        x = ClampPixels(x - left);
+        y = ClampPixels(y - top);
     }
 
     void Element::GetClippedRect(std::int32_t originX, std::int32_t originY, const Rect& parentClip, Rect& absolute,
@@ -119,13 +122,13 @@ namespace BraxGUI
         if (positioning == Positioning_Absolute)
         {
             // Absolute places are viewport pixels whatever the parent.
-            absolute = Rect{this->x, this->y, this->x + this->width, this->y + this->height};
+            absolute = Rect{this->x, this->y, AddPixels(this->x, this->width), AddPixels(this->y, this->height)};
         }
         else
         {
-            std::int32_t left = originX + this->x;
-            std::int32_t top = originY + this->y;
-            absolute = Rect{left, top, left + this->width, top + this->height};
+            std::int32_t left = AddPixels(originX, this->x);
+            std::int32_t top = AddPixels(originY, this->y);
+            absolute = Rect{left, top, AddPixels(left, this->width), AddPixels(top, this->height)};
         }
         clipped = absolute;
         childrenClip = absolute;
@@ -135,9 +138,13 @@ namespace BraxGUI
             ClampRect(parentClip, clipped);
             ClampRect(clipped, childrenClip);
         }
-        childrenClip.left += ToPixels(style.paddingLeft->value, style.borderLeftWidth->value);
-        childrenClip.right -= ToPixels(style.paddingRight->value, style.borderRightWidth->value);
-        childrenClip.top += ToPixels(style.paddingTop->value, style.borderTopWidth->value);
-        childrenClip.bottom -= ToPixels(style.paddingBottom->value, style.borderBottomWidth->value);
+        childrenClip.left = ClampPixels(std::int64_t{childrenClip.left}
+                                        + ToPixels(style.paddingLeft->value, style.borderLeftWidth->value));
+        childrenClip.right = ClampPixels(std::int64_t{childrenClip.right}
+                                         - ToPixels(style.paddingRight->value, style.borderRightWidth->value));
+        childrenClip.top = ClampPixels(std::int64_t{childrenClip.top}
+                                       + ToPixels(style.paddingTop->value, style.borderTopWidth->value));
+        childrenClip.bottom = ClampPixels(std::int64_t{childrenClip.bottom}
+                                          - ToPixels(style.paddingBottom->value, style.borderBottomWidth->value));
     }
 }

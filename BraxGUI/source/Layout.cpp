@@ -20,14 +20,13 @@ namespace BraxGUI
         return static_cast<std::int32_t>(value);
     }
 
-    std::int32_t AddPixels(std::int32_t first, std::int32_t second)
+    std::int32_t ClampPixels(std::int64_t value)
     {
-        std::int64_t sum = static_cast<std::int64_t>(first) + second;
-        if (sum > INT32_MAX)
+        if (value > INT32_MAX)
             return INT32_MAX;
-        if (sum < INT32_MIN)
+        if (value < INT32_MIN)
             return INT32_MIN;
-        return static_cast<std::int32_t>(sum);
+        return static_cast<std::int32_t>(value);
     }
 
     const LayoutAxis& LayoutAxis::Horizontal()
@@ -120,7 +119,7 @@ namespace BraxGUI
         if (std::strcmp(mode, "inner-border") == 0)
             return ToPixels(static_cast<float>(parentLength) - Get(parent, this->borderNear).value
                             - Get(parent, this->borderFar).value);
-        return AddPixels(parentLength, -AddPixels(PaddingBorderFar(parent), PaddingBorderNear(parent)));
+        return ClampPixels(std::int64_t{parentLength} - PaddingBorderFar(parent) - PaddingBorderNear(parent));
     }
 
     std::int32_t LayoutAxis::ChildrenLength(const Element& element) const

@@ -40,29 +40,36 @@ namespace BraxGUI
         void PlaceInFlow(const LayoutAxis& axis, Element& element)
         {
             const Element& parent = *element.parent;
-            std::int32_t parentLength = parent.*axis.length;
-            std::int32_t ownLength = element.*axis.length;
+            std::int64_t parentLength = parent.*axis.length;
+            std::int64_t ownLength = element.*axis.length;
             std::int32_t align = (parent.styleStack.resolved.*axis.align)->value;
-            std::int32_t position;
-            std::int32_t innerOffset = ToPixels(axis.Get(parent, axis.innerOffset).value);
+            std::int64_t innerOffset = ToPixels(axis.Get(parent, axis.innerOffset).value);
+            std::int64_t position;
             if (parent.styleStack.resolved.childPlane->value == axis.flowPlane)
             {
                 const Element* previous = GetPreviousFlowSibling(element);
-                // A follower is placed after its predecessor, whose position
-                // holds the inner offset already: adding it again would
-                // spread the row by one offset per child.
                 if (previous != nullptr)
+                {
+                    // The predecessor's position holds the inner offset
+                    // already: adding it again would spread the row by one
+                    // offset per child.
                     innerOffset = 0;
-                if (previous != nullptr)
-                    position = AddPixels(AddPixels(previous->*axis.position, previous->*axis.length),
-                                         ToPixels(axis.Get(*previous, axis.marginFar).value));
+                    position = std::int64_t{previous->*axis.position} + previous->*axis.length
+                               + ToPixels(axis.Get(*previous, axis.marginFar).value);
+                }
                 else if (align == axis.farAlign)
+                {
                     position = parentLength - axis.PaddingBorderFar(parent) - axis.ChildrenLength(parent);
+                }
                 else if (align == Align_Center)
+                {
                     position = (parentLength - axis.ChildrenLength(parent)) / 2;
+                }
                 else
+                {
                     position = axis.PaddingBorderNear(parent);
-                position = AddPixels(position, ToPixels(axis.Get(element, axis.marginNear).value));
+                }
+                position += ToPixels(axis.Get(element, axis.marginNear).value);
             }
             else
             {
@@ -72,12 +79,13 @@ namespace BraxGUI
                 else if (align == Align_Center)
                     position = (parentLength - axis.Margins(element) - ownLength) / 2;
                 else
-                    position = axis.PaddingBorderNear(parent) + ToPixels(axis.Get(element, axis.marginNear).value);
+                    position = std::int64_t{axis.PaddingBorderNear(parent)}
+                               + ToPixels(axis.Get(element, axis.marginNear).value);
             }
-            element.*axis.position = AddPixels(position, innerOffset);
+            element.*axis.position = ClampPixels(position + innerOffset);
         }
 
-        std::int32_t RelativeOffset(const LayoutAxis& axis, const StyleAttribute_Number& value, const Element& element)
+        std::int64_t RelativeOffset(const LayoutAxis& axis, const StyleAttribute_Number& value, const Element& element)
         {
             if (value.format == Percent)
                 return ToPixels(static_cast<float>(axis.RelativeBase(element)) * value.value / 100.0f);
@@ -89,9 +97,9 @@ namespace BraxGUI
         void PlaceRelative(const LayoutAxis& axis, Element& element)
         {
             const Element& parent = *element.parent;
-            std::int32_t parentLength = parent.*axis.length;
+            std::int64_t parentLength = parent.*axis.length;
             std::int32_t origin = element.styleStack.resolved.positionOrigin->value;
-            std::int32_t position;
+            std::int64_t position;
             if (axis.AnchoredFar(element))
             {
                 if (axis.Get(element, axis.size).format != Auto)
@@ -100,11 +108,11 @@ namespace BraxGUI
                 }
                 else
                 {
-                    std::int32_t content = element.textManager.HasContent() ? axis.TextLength(element)
+                    std::int64_t content = element.textManager.HasContent() ? axis.TextLength(element)
                                                                              : axis.ChildrenLength(element);
                     position = parentLength - axis.PaddingBorderFar(element) - axis.PaddingBorderNear(element) - content;
                 }
-                position = AddPixels(position, RelativeOffset(axis, axis.Get(element, axis.offsetFar), element));
+                position += RelativeOffset(axis, axis.Get(element, axis.offsetFar), element);
                 if (origin == Origin_InnerBorder)
                     position -= ToPixels(axis.Get(parent, axis.borderFar).value);
                 else if (origin == Origin_Inner)
@@ -114,11 +122,11 @@ namespace BraxGUI
             {
                 position = RelativeOffset(axis, axis.Get(element, axis.offsetNear), element);
                 if (origin == Origin_InnerBorder)
-                    position = AddPixels(position, ToPixels(axis.Get(parent, axis.borderNear).value));
+                    position += ToPixels(axis.Get(parent, axis.borderNear).value);
                 else if (origin == Origin_Inner)
-                    position = AddPixels(position, axis.PaddingBorderNear(parent));
+                    position += axis.PaddingBorderNear(parent);
             }
-            element.*axis.position = position;
+            element.*axis.position = ClampPixels(position);
         }
 
         // Offsets against the viewport. A far-anchored element without a
@@ -126,20 +134,22 @@ namespace BraxGUI
         void PlaceAbsolute(const LayoutAxis& axis, Element& element)
         {
             const Server& server = *element.server;
-            float viewport = static_cast<float>(axis.horizontal ? server.viewportWidth : server.viewportHeight);
-            auto offset = [&](const StyleAttribute_Number& value) {
-                return value.format == Percent ? ToPixels(viewport * value.value / 100.0f) : ToPixels(value.value);
+            std::uint32_t viewportLength = axis.horizontal ? server.viewportWidth : server.viewportHeight;
+            auto offset = [&](const StyleAttribute_Number& value) -> std::int64_t {
+                if (value.format == Percent)
+                    return ToPixels(static_cast<float>(viewportLength) * value.value / 100.0f);
+                return ToPixels(value.value);
             };
             if (axis.AnchoredFar(element))
             {
-                std::int32_t parentLength =
-                    element.parent != nullptr ? element.parent->*axis.length : ToPixels(viewport);
+                std::int64_t parentLength =
+                    element.parent != nullptr ? std::int64_t{element.parent->*axis.length} : std::int64_t{viewportLength};
                 element.*axis.position =
-                    AddPixels(parentLength - element.*axis.length, offset(axis.Get(element, axis.offsetFar)));
+                    ClampPixels(parentLength - element.*axis.length + offset(axis.Get(element, axis.offsetFar)));
             }
             else
             {
-                element.*axis.position = offset(axis.Get(element, axis.offsetNear));
+                element.*axis.position = ClampPixels(offset(axis.Get(element, axis.offsetNear)));
             }
         }
     }

@@ -233,3 +233,31 @@ TEST(LayoutPixelsTest, TruncationStaysInRange)
     EXPECT_EQ(ToPixels(-3e38f), INT32_MIN);
     EXPECT_EQ(AddPixels(INT32_MAX, 5), INT32_MAX);
 }
+
+// The largest style values, added up along a row and across origins, lay
+// out without overflowing.
+TEST_F(PlacementTest, ExtremeValuesStayInRange)
+{
+    server.viewportWidth = 800;
+    const std::string huge = "1e9px";
+    Element* parent = Box("p", "width: " + huge + "; height: auto; padding-left: -" + huge + "; padding-right: " + huge
+                                   + "; border-right-width: " + huge + "; child-plane: horizontal;"
+                                   + "horizontal-align: right; inner-offset-x: -" + huge + ";");
+    Element* first = Box("first", "width: " + huge + "; height: " + huge + "; margin-left: -" + huge + ";", parent);
+    Element* second = Box("second", "width: " + huge + "; height: " + huge + "; margin-right: " + huge + ";", parent);
+    Element* right = Box("right", "positioning: relative; right: -" + huge + "; width: auto; padding-left: -" + huge
+                                      + "; padding-right: -" + huge + ";", parent);
+    Element* absolute = Box("abs", "positioning: absolute; right: 1e9%; bottom: -" + huge + "; width: " + huge + ";",
+                            parent);
+    Validate();
+    EXPECT_EQ(parent->width, 1000000000);
+    EXPECT_EQ(parent->height, 1000000000);
+    EXPECT_EQ(first->x, INT32_MIN);
+    EXPECT_EQ(second->x, INT32_MIN + 1000000000);
+    EXPECT_EQ(right->x, 0);
+    EXPECT_EQ(absolute->x, INT32_MAX);
+    Rect absoluteRect, clipped, childrenClip;
+    parent->GetClippedRect(INT32_MAX, INT32_MIN, Rect{0, 0, 800, 600}, absoluteRect, clipped, childrenClip);
+    EXPECT_EQ(absoluteRect.right, INT32_MAX);
+    EXPECT_EQ(first->GetAbsoluteRect().left, INT32_MIN);
+}

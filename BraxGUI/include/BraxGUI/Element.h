@@ -55,7 +55,7 @@ namespace BraxGUI
         // each of them once (see ElementInvalidation.cpp).
         struct InvalidationMarks
         {
-            std::uint32_t pass = 0;
+            std::uint64_t pass = 0;
             std::uint32_t done = 0;
         };
 

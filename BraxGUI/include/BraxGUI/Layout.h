@@ -21,6 +21,11 @@ namespace BraxGUI
     // A pair of style values (padding plus border, two margins) is added
     // before it is truncated, never truncated one by one.
     inline std::int32_t ToPixels(float first, float second) { return ToPixels(first + second); }
-    // Pixel sums of many children stay inside the 32-bit range too.
-    std::int32_t AddPixels(std::int32_t first, std::int32_t second);
+    // Sums and differences of pixels are taken in 64 bits and held inside
+    // the 32-bit range, so that extreme style values cannot overflow.
+    std::int32_t ClampPixels(std::int64_t value);
+    inline std::int32_t AddPixels(std::int32_t first, std::int32_t second)
+    {
+        return ClampPixels(static_cast<std::int64_t>(first) + second);
+    }
 }
