@@ -62,7 +62,8 @@ namespace
             this->server.SwapRCBuffers();
         }
 
-        // The layout part of the server's step.
+        // The layout part of the server's step, and the delivery of the size
+        // events it posts, which the next step would handle.
         void Drain()
         {
             ValidationQueue& queue = this->server.validationQueue;
@@ -72,6 +73,7 @@ namespace
                 node->Execute();
                 queue.Remove(node);
             }
+            this->server.HandleEvents();
         }
 
         Server server;
