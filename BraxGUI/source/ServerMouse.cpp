@@ -45,16 +45,19 @@ namespace BraxGUI
                 cursor = GetCursorFromName(element->styleStack.resolved.cursor->text);
         }
 
+        // Taken out of the server first: a handler that deletes an element
+        // takes it out of hoveredElements, which must not be the list walked.
+        BraxCore::List<Element*> previous = std::move(this->hoveredElements);
         for (BraxCore::ListItem<Element*>* item = hovered.root; item != nullptr; item = item->next)
         {
             Element* entered = item->value;
-            if (Contains(this->hoveredElements, entered) || this->garbageCollector.IsMarked(entered))
+            if (Contains(previous, entered) || this->garbageCollector.IsMarked(entered))
                 continue;
             this->scriptServer.OnMouseEnter(entered);
             entered->styleStack.ActivateEventClass(StyleEvent_Hovered);
             ForEachHandler(entered, [&](ElementEventHandler* handler) { handler->OnMouseEnter(entered); });
         }
-        for (BraxCore::ListItem<Element*>* item = this->hoveredElements.root; item != nullptr; item = item->next)
+        for (BraxCore::ListItem<Element*>* item = previous.root; item != nullptr; item = item->next)
         {
             Element* left = item->value;
             if (Contains(hovered, left) || this->garbageCollector.IsMarked(left))

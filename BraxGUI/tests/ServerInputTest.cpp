@@ -25,6 +25,7 @@ namespace
         void OnRelease(Element* e) override { Maybe(e, "Release"); }
         void OnPressed(Element* e) override { Maybe(e, "Pressed"); }
         void OnMouseEnter(Element* e) override { Maybe(e, "Enter"); }
+        void OnMouseLeave(Element* e) override { Maybe(e, "Leave"); }
 
         void Maybe(Element* e, const char* callback)
         {
@@ -134,6 +135,22 @@ TEST_F(ServerInputTest, AnElementDeletedWhenThePointerEntersItIsNotHovered)
     Frame();
     EXPECT_EQ(this->server.garbageCollector.elements.root, nullptr);
     MoveTo(21, 21);
+    EXPECT_STREQ(this->server.hoveredElements.root->value->id, "_Root");
+}
+
+TEST_F(ServerInputTest, AnElementDeletedWhenThePointerLeavesItIsForgottenWithoutHarm)
+{
+    Element* button = Get("button");
+    Deleter deleter(this->server, "Leave");
+    button->eventHandlers.Append(&deleter);
+    MoveTo(20, 20);
+    ASSERT_EQ(this->server.hoveredElements.root->value, button);
+
+    // The hover list that is being walked loses the element inside its own leave.
+    MoveTo(500, 500);
+    EXPECT_TRUE(this->server.garbageCollector.IsMarked(button));
+    for (auto* item = this->server.hoveredElements.root; item != nullptr; item = item->next)
+        EXPECT_NE(item->value, button);
     EXPECT_STREQ(this->server.hoveredElements.root->value->id, "_Root");
 }
 
