@@ -9,12 +9,18 @@ namespace BraxGUI
     template <typename Call>
     void ForEachHandler(Element* element, Call call)
     {
-        for (BraxCore::ListItem<ElementEventHandler*>* item = element->eventHandlers.root; item != nullptr;)
+        BraxCore::List<ElementEventHandler*>& handlers = element->eventHandlers;
+        for (BraxCore::ListItem<ElementEventHandler*>* item = handlers.root; item != nullptr;)
         {
-            // A handler may take itself out of the list.
+            // A handler may take itself or others out of the list, and one that
+            // deletes the element empties it: the next item is followed only
+            // while it is still listed, found by address without reading it.
             BraxCore::ListItem<ElementEventHandler*>* next = item->next;
             call(item->value);
-            item = next;
+            BraxCore::ListItem<ElementEventHandler*>* listed = handlers.root;
+            while (listed != nullptr && listed != next)
+                listed = listed->next;
+            item = listed;
         }
     }
 }

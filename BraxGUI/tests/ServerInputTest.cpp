@@ -122,6 +122,34 @@ TEST_F(ServerInputTest, AHandlerThatDeletesThePressedElementLeavesNoPointerToIt)
     }
 }
 
+TEST_F(ServerInputTest, AHandlerThatDeletesItsElementStopsTheElementsOtherHandlers)
+{
+    for (const char* when : {"LMBDown", "Push", "Release", "Pressed", "Leave"})
+    {
+        SCOPED_TRACE(when);
+        Load("<div id='victim' style='positioning: absolute; z-index: 9; left: 10px; top: 10px; width: 100px; "
+             "height: 50px;' />");
+        Element* victim = Get("victim");
+        // First in the list, so that deleting the element empties the list
+        // while the walk still has handlers to go.
+        Deleter deleter(this->server, when);
+        victim->eventHandlers.Append(&deleter);
+        victim->eventHandlers.Append(&this->calls);
+        MoveTo(20, 20);
+        this->calls.lines.clear();
+
+        Click();
+        MoveTo(500, 500);
+        EXPECT_TRUE(this->server.garbageCollector.IsMarked(victim));
+        EXPECT_EQ(victim->eventHandlers.root, nullptr);
+        const std::string skipped = std::string("victim ") + when;
+        for (const std::string& line : this->calls.lines)
+            EXPECT_NE(line.substr(0, skipped.size()), skipped);
+        Frame();
+        Frame();
+    }
+}
+
 TEST_F(ServerInputTest, AnElementDeletedWhenThePointerEntersItIsNotHovered)
 {
     Element* button = Get("button");
