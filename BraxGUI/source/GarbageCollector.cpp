@@ -38,6 +38,10 @@ namespace BraxGUI
 
     void GarbageCollector::MarkForCollection(Element* element)
     {
+        // Until it is freed, a change of a class it held would file the
+        // element in the layers, the positioned elements and the validation
+        // queue again, and they would keep it past its collection.
+        element->styleStack.ReleaseClasses();
         this->elements.Append(GCItem<Element>{element, 1});
     }
 

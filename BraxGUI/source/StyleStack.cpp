@@ -53,6 +53,13 @@ namespace BraxGUI
         return false;
     }
 
+    void StyleStack::ReleaseClasses()
+    {
+        for (BraxCore::ListItem<StyleClass*>* item = this->classes.root; item != nullptr; item = item->next)
+            item->value->RemoveUser(this);
+        this->classes.Clear();
+    }
+
     bool StyleStack::HoldsClass(const StyleClass* styleClass) const
     {
         for (BraxCore::ListItem<StyleClass*>* item = this->classes.root; item != nullptr; item = item->next)

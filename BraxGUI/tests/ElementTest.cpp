@@ -312,3 +312,37 @@ TEST_F(ElementTest, ReplacedFontsAreGivenBack)
     Validate();
     EXPECT_EQ(References(first), references - 1);
 }
+
+// Until the server frees a deleted element, a change of a class it held must
+// not bring it back into the queue, the layers or the positioned elements,
+// which would keep pointers to it past its collection.
+TEST_F(ElementTest, ClassChangesPassOverDeletedElements)
+{
+    LoadStyles(".panel { width: 20px; height: 10px; positioning: absolute; z-index: 2; }");
+    Element* root = Create("root", {});
+    Element* doomed = Create("doomed", {".panel"}, root);
+    Validate();
+
+    server.DeleteElement(doomed, true);
+    Validate();
+    for (const char* change : {"width: 30px", "z-index: 3", "positioning: relative", "positioning: absolute",
+                               "visible: false", "font-size: 12px", "enabled: false"})
+    {
+        LoadStyles((std::string(".panel { ") + change + "; }").c_str());
+        for (const ValidateCommand* node : Queue())
+            EXPECT_NE(node->element, doomed) << change;
+        for (auto* item = server.absoluteElements.root; item != nullptr; item = item->next)
+            EXPECT_NE(item->value, doomed) << change;
+        for (std::uint32_t index = 0; index < server.layers.count; ++index)
+        {
+            for (auto* item = server.layers.buffer[index]->value->root; item != nullptr; item = item->next)
+                EXPECT_NE(item->value, doomed) << change;
+        }
+    }
+    server.Step(0.0);
+    server.SwapRCBuffers();
+    server.Step(0.0);
+    server.SwapRCBuffers();
+    server.Step(0.0);
+    EXPECT_EQ(root->firstChild, nullptr);
+}

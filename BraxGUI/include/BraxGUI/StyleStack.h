@@ -46,6 +46,9 @@ namespace BraxGUI
 
         // Unlinks the first node holding the class; false when there is none.
         bool RemoveClass(StyleClass* styleClass);
+        // Takes the stack off every class it holds, event classes included,
+        // and empties it: no later change of those classes reaches the element.
+        void ReleaseClasses();
         bool HoldsClass(const StyleClass* styleClass) const;
         // Some resolved pointer designates a record of the class.
         bool RefersTo(const StyleClass& styleClass) const;
