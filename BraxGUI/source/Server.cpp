@@ -106,18 +106,13 @@ namespace BraxGUI
 
     void Server::DeleteAliveElements()
     {
-        // Every element lives in a tree whose top holds a registered element
-        // (an element replaced under its id stays attached where it was), so
-        // deleting the tops deletes them all.
-        while (this->elementsByID.count > 0)
+        // Deleting a tree's top deletes the whole tree, and every deletion
+        // takes the element out of aliveElements. An element that lost its id
+        // to another and was never attached is found here only.
+        while (this->aliveElements.count > 0)
         {
-            Element* top = this->elementsByID.buffer[0]->value;
-            if (top == nullptr)
-            {
-                this->elementsByID.RemoveByIndex(0);
-                continue;
-            }
-            while (top->parent != nullptr)
+            Element* top = const_cast<Element*>(this->aliveElements.buffer[0]->key);
+            while (top->parent != nullptr && this->aliveElements.Find(top->parent).exists)
                 top = top->parent;
             DeleteElement(top, false);
         }
@@ -127,6 +122,7 @@ namespace BraxGUI
     {
         Element* element = new Element(id, this);
         this->elementsByID.Add(element->id, element);
+        this->aliveElements.Add(element, true);
         return element;
     }
 
@@ -175,6 +171,7 @@ namespace BraxGUI
         this->validationQueue.Remove(&element->fontCommand);
 
         this->scriptServer.RemoveElementByID(element);
+        this->aliveElements.Remove(element);
         this->garbageCollector.MarkForCollection(element);
     }
 

@@ -198,3 +198,13 @@ TEST_F(ServerTest, TheStyleAndScriptingServersReportThroughTheApplicationsHandle
     this->server.scriptServer.ExecuteChunk("System.Log('hello')");
     EXPECT_EQ(this->messages.logs, (std::vector<std::string>{"hello"}));
 }
+
+TEST(ServerDestruction, ElementsThatLostTheirIdToAnotherAreFreedWithTheServer)
+{
+    // Leak checking fails the run when an element outlives its server.
+    Server server(nullptr);
+    ASSERT_TRUE(server.scriptServer.ExecuteChunk("Server.Element:Create('twin'); Server.Element:Create('twin');"));
+    Element* lonely = server.CreateElement("lonely");
+    server.CreateElement("lonely");
+    EXPECT_NE(server.GetElementByID("lonely"), lonely);
+}

@@ -207,6 +207,10 @@ namespace BraxGUI
         friend class WatchedElement;
         ElementWatch* elementWatches = nullptr;
 
+        // Every element made by CreateElement and not deleted yet, so that
+        // the destructor finds those that no id leads to any more.
+        BraxCore::Map<const Element*, bool> aliveElements;
+
         ScriptingEventHandler* scriptingEventHandler;
         StylingEventHandler* stylingEventHandler;
         // A font server made by this server, deleted with it.
