@@ -6,6 +6,12 @@
 // its resolved pointer in every style stack. Everything per attribute (records,
 // resolved pointers, handlers, the refresh order) is generated from this table.
 #define BRAXGUI_STORED_STYLE_ATTRIBUTES(X) \
+    BRAXGUI_STYLE_ROWS_BEFORE_BORDERS(X) \
+    BRAXGUI_STYLE_ROWS_BORDER_WIDTHS(X) \
+    BRAXGUI_STYLE_ROWS_BORDER_COLOURS(X) \
+    BRAXGUI_STYLE_ROWS_AFTER_BORDERS(X)
+
+#define BRAXGUI_STYLE_ROWS_BEFORE_BORDERS(X) \
     X(width,                 "width",                   Number, NonNegativeNumber,     Width) \
     X(height,                "height",                  Number, NonNegativeNumber,     Height) \
     X(minWidth,              "min-width",               Number, NonNegativeNumber,     Width) \
@@ -22,15 +28,21 @@
     X(backgroundAlignX,      "background-align-x",      String, Text,                  None) \
     X(backgroundAlignY,      "background-align-y",      String, Text,                  None) \
     X(backgroundRepeatX,     "background-repeat-x",     String, Text,                  None) \
-    X(backgroundRepeatY,     "background-repeat-y",     String, Text,                  None) \
+    X(backgroundRepeatY,     "background-repeat-y",     String, Text,                  None)
+
+#define BRAXGUI_STYLE_ROWS_BORDER_WIDTHS(X) \
     X(borderLeftWidth,       "border-left-width",       Number, Number,                Width) \
     X(borderRightWidth,      "border-right-width",      Number, Number,                Width) \
     X(borderTopWidth,        "border-top-width",        Number, Number,                Height) \
-    X(borderBottomWidth,     "border-bottom-width",     Number, Number,                Height) \
+    X(borderBottomWidth,     "border-bottom-width",     Number, Number,                Height)
+
+#define BRAXGUI_STYLE_ROWS_BORDER_COLOURS(X) \
     X(borderLeftColour,      "border-left-color",       Colour, Colour,                None) \
     X(borderRightColour,     "border-right-color",      Colour, Colour,                None) \
     X(borderTopColour,       "border-top-color",        Colour, Colour,                None) \
-    X(borderBottomColour,    "border-bottom-color",     Colour, Colour,                None) \
+    X(borderBottomColour,    "border-bottom-color",     Colour, Colour,                None)
+
+#define BRAXGUI_STYLE_ROWS_AFTER_BORDERS(X) \
     X(paddingLeft,           "padding-left",            Number, Number,                Width) \
     X(paddingRight,          "padding-right",           Number, Number,                Width) \
     X(paddingTop,            "padding-top",             Number, Number,                Height) \

@@ -61,8 +61,19 @@ namespace BraxGUI
         char* includes;
         BraxCore::List<StyleStack*> users;
 
+        // Table order, except that each border side keeps its width and its
+        // colour side by side.
 #define BRAXGUI_RECORD_ROW(handler, name, record, kind, effect) StyleAttribute_##record handler;
-        BRAXGUI_STORED_STYLE_ATTRIBUTES(BRAXGUI_RECORD_ROW)
+        BRAXGUI_STYLE_ROWS_BEFORE_BORDERS(BRAXGUI_RECORD_ROW)
+        StyleAttribute_Number borderLeftWidth;
+        StyleAttribute_Colour borderLeftColour;
+        StyleAttribute_Number borderRightWidth;
+        StyleAttribute_Colour borderRightColour;
+        StyleAttribute_Number borderTopWidth;
+        StyleAttribute_Colour borderTopColour;
+        StyleAttribute_Number borderBottomWidth;
+        StyleAttribute_Colour borderBottomColour;
+        BRAXGUI_STYLE_ROWS_AFTER_BORDERS(BRAXGUI_RECORD_ROW)
 #undef BRAXGUI_RECORD_ROW
 
         StyleEventClassEntry eventClasses[StyleEventCount];
