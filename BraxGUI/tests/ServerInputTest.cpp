@@ -182,6 +182,31 @@ TEST_F(ServerInputTest, AnElementDeletedWhenThePointerLeavesItIsForgottenWithout
     EXPECT_STREQ(this->server.hoveredElements.root->value->id, "_Root");
 }
 
+TEST_F(ServerInputTest, AScriptThatDeletesItsElementOnEnterOrLeaveLeavesItInNoLayer)
+{
+    for (const char* event : {"OnMouseEnter", "OnMouseLeave"})
+    {
+        SCOPED_TRACE(event);
+        Load("<style>#victim:hovered { z-index: 10; }</style>"
+             "<div id='victim' style='positioning: absolute; z-index: 9; left: 10px; top: 10px; width: 100px; "
+             "height: 50px;' />");
+        Element* victim = Get("victim");
+        std::string script = std::string("victim:") + event + "(function() victim:Delete() end)";
+        ASSERT_TRUE(this->server.scriptServer.ExecuteChunk(script.c_str()));
+        MoveTo(20, 20);
+        if (std::string(event) == "OnMouseLeave")
+            MoveTo(500, 500);
+        ASSERT_TRUE(this->server.garbageCollector.IsMarked(victim));
+        // The look that follows the deletion must not file the element again.
+        EXPECT_EQ(this->server.FindElementLayer(*victim), nullptr);
+        for (auto* item = this->server.hoveredElements.root; item != nullptr; item = item->next)
+            EXPECT_NE(item->value, victim);
+        Frame();
+        Frame();
+        MoveTo(20, 20);
+    }
+}
+
 TEST_F(ServerInputTest, OtherButtonsAndTheWheelReachTheHoveredElement)
 {
     MoveTo(20, 20);
