@@ -152,11 +152,13 @@ namespace BraxGUI
         if (GetElementByID(element->id) == element)
             this->elementsByID.Remove(element->id);
 
+        // Dropping the focus refreshes the element's look, whose z-index and
+        // positioning effects file it in the layers again: drop it first.
+        if (element == this->focusedElement)
+            FocusElement(nullptr);
         RemoveFromLayers(*element);
         RemoveValue(this->absoluteElements, element);
         RemoveValue(this->hoveredElements, element);
-        if (element == this->focusedElement)
-            FocusElement(nullptr);
         if (this->textCursor.owner == element)
             this->textCursor.owner = nullptr;
         if (element == this->pushedElement)

@@ -346,3 +346,31 @@ TEST_F(ElementTest, ClassChangesPassOverDeletedElements)
     server.Step(0.0);
     EXPECT_EQ(root->firstChild, nullptr);
 }
+
+TEST_F(ElementTest, ADeletedFocusedElementIsNotFiledAgainWhenItLosesTheFocus)
+{
+    LoadStyles(".panel { width: 20px; height: 10px; positioning: absolute; z-index: 2; }"
+               ".panel:focused { z-index: 4; positioning: relative; }");
+    Element* root = Create("root", {});
+    Element* doomed = Create("doomed", {".panel"}, root);
+    Validate();
+    server.FocusElement(doomed);
+    Validate();
+    ASSERT_EQ(server.focusedElement, doomed);
+
+    server.DeleteElement(doomed, true);
+    EXPECT_EQ(server.focusedElement, nullptr);
+    for (auto* item = server.absoluteElements.root; item != nullptr; item = item->next)
+        EXPECT_NE(item->value, doomed);
+    for (std::uint32_t index = 0; index < server.layers.count; ++index)
+    {
+        for (auto* item = server.layers.buffer[index]->value->root; item != nullptr; item = item->next)
+            EXPECT_NE(item->value, doomed);
+    }
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        server.Step(0.0);
+        server.SwapRCBuffers();
+    }
+    EXPECT_EQ(root->firstChild, nullptr);
+}
