@@ -33,7 +33,7 @@ namespace
     }
 
     // Descriptors as the loader makes them; parent is an index into the same list or -1.
-    struct DescriptorSpec
+    struct DescriptorFields
     {
         const char* id;
         const char* parentid;
@@ -46,12 +46,12 @@ namespace
     class Descriptors
     {
     public:
-        explicit Descriptors(const std::vector<DescriptorSpec>& specs)
+        explicit Descriptors(const std::vector<DescriptorFields>& fieldsList)
         {
-            for (const DescriptorSpec& spec : specs)
+            for (const DescriptorFields& fields : fieldsList)
             {
-                ElementDescriptor* parent = spec.parent >= 0 ? &this->list[spec.parent] : nullptr;
-                this->list.push_back({"div", spec.id, spec.parentid, spec.styleclass, spec.style, spec.text,
+                ElementDescriptor* parent = fields.parent >= 0 ? &this->list[fields.parent] : nullptr;
+                this->list.push_back({"div", fields.id, fields.parentid, fields.styleclass, fields.style, fields.text,
                                       nullptr, parent, false});
                 if (this->list.size() > 1)
                     this->list[this->list.size() - 2].next = &this->list.back();
@@ -117,7 +117,7 @@ TEST(MarkupCodeBuilderTest, GeneratedCode)
     struct Case
     {
         const char* name;
-        std::vector<DescriptorSpec> descriptors;
+        std::vector<DescriptorFields> descriptors;
         std::int32_t counter;
         std::string style;
         std::string lua;
