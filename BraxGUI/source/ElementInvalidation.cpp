@@ -1,5 +1,7 @@
 #include <BraxGUI/Element.h>
 
+#include "LayoutAxis.h"
+
 #include <BraxGUI/Server.h>
 #include <BraxGUI/StyleKeywords.h>
 #include <BraxGUI/ValidationQueue.h>
@@ -40,24 +42,48 @@ namespace BraxGUI
             return element.styleStack.resolved.positioning->value == Positioning_Auto;
         }
 
-        bool IsPercentWidth(const Element& element)
+        // One direction of the size propagation. Width and height spread
+        // through the tree by the same rules, each with its own attribute,
+        // marks and command, so the walk is written once against an axis.
+        struct InvalidationAxis
         {
-            return element.styleStack.resolved.width->format == Percent;
+            LayoutAxis::NumberField size;
+            std::uint32_t sizeStep;
+            std::uint32_t childrenStep;
+            std::uint32_t sizeNode;
+            ValidateCommand& (*sizeCommand)(Element& element);
+            // A font size in percent is a share of the height, so only a
+            // height change reloads the font.
+            bool fontSizeFollows;
+        };
+
+        const InvalidationAxis widthAxis{&ResolvedStyle::width,
+                                         Step_Width,
+                                         Step_ChildrenWidth,
+                                         Node_Width,
+                                         [](Element& element) -> ValidateCommand& { return element.updateWidthCommand; },
+                                         false};
+
+        const InvalidationAxis heightAxis{&ResolvedStyle::height,
+                                          Step_Height,
+                                          Step_ChildrenHeight,
+                                          Node_Height,
+                                          [](Element& element) -> ValidateCommand& { return element.updateHeightCommand; },
+                                          true};
+
+        bool IsPercentSize(const InvalidationAxis& axis, const Element& element)
+        {
+            return (element.styleStack.resolved.*axis.size)->format == Percent;
         }
 
-        bool IsPercentHeight(const Element& element)
+        bool IsAutoSize(const InvalidationAxis& axis, const Element& element)
         {
-            return element.styleStack.resolved.height->format == Percent;
+            return (element.styleStack.resolved.*axis.size)->format == Auto;
         }
 
-        bool IsAutoWidth(const Element& element)
+        bool IsPercentFontSize(const Element& element)
         {
-            return element.styleStack.resolved.width->format == Auto;
-        }
-
-        bool IsAutoHeight(const Element& element)
-        {
-            return element.styleStack.resolved.height->format == Auto;
+            return element.styleStack.resolved.fontSize->format == Percent;
         }
 
         bool HasText(const Element& element)
@@ -72,20 +98,31 @@ namespace BraxGUI
 
             void Width(Element& element)
             {
-                if (!Begin(element, Step_Width))
+                Size(widthAxis, element);
+            }
+
+            void Height(Element& element)
+            {
+                Size(heightAxis, element);
+            }
+
+            void Size(const InvalidationAxis& axis, Element& element)
+            {
+                if (!Begin(element, axis.sizeStep))
                     return;
                 Element* parent = element.parent;
-                if (parent != nullptr && IsAutoWidth(*parent) && !IsPercentWidth(element) && IsAutoPositioned(element))
-                    Width(*parent);
-                if (!IsAutoWidth(element))
+                if (parent != nullptr && IsAutoSize(axis, *parent) && !IsPercentSize(axis, element)
+                    && IsAutoPositioned(element))
+                    Size(axis, *parent);
+                if (!IsAutoSize(axis, element))
                 {
                     if (element.firstChild != nullptr)
                         PositionWithSiblings(*element.firstChild);
-                    ChildrenWidth(element);
+                    ChildrenSize(axis, element);
                 }
                 else
                 {
-                    // Flow children are placed with the final auto width,
+                    // Flow children are placed with the final auto size,
                     // which is derived only after their own positions were
                     // queued.
                     FlowChildrenPositions(element);
@@ -94,60 +131,20 @@ namespace BraxGUI
                         if (IsAutoPositioned(*child))
                             continue;
                         PositionWithSiblings(*child);
-                        Width(*child);
+                        Size(axis, *child);
                     }
                 }
-                if (parent != nullptr && IsAutoPositioned(element) && !IsPercentWidth(element))
+                if (parent != nullptr && IsAutoPositioned(element) && !IsPercentSize(axis, element))
                 {
                     for (Element* sibling = parent->lastChild; sibling != nullptr; sibling = sibling->prevSibling)
                     {
-                        if (IsPercentWidth(*sibling))
-                            Width(*sibling);
+                        if (IsPercentSize(axis, *sibling))
+                            Size(axis, *sibling);
                     }
                 }
                 PositionWithSiblings(element);
-                if (HasText(element))
-                    Queue(element.textCommand, element, Node_Text);
-                Queue(element.updateWidthCommand, element, Node_Width);
-            }
-
-            void Height(Element& element)
-            {
-                if (!Begin(element, Step_Height))
-                    return;
-                Element* parent = element.parent;
-                if (parent != nullptr && IsAutoHeight(*parent) && !IsPercentHeight(element)
-                    && IsAutoPositioned(element))
-                    Height(*parent);
-                if (!IsAutoHeight(element))
-                {
-                    if (element.firstChild != nullptr)
-                        PositionWithSiblings(*element.firstChild);
-                    ChildrenHeight(element);
-                }
-                else
-                {
-                    FlowChildrenPositions(element);
-                    for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
-                    {
-                        if (IsAutoPositioned(*child))
-                            continue;
-                        PositionWithSiblings(*child);
-                        Height(*child);
-                    }
-                }
-                if (parent != nullptr && IsAutoPositioned(element) && !IsPercentHeight(element))
-                {
-                    for (Element* sibling = parent->lastChild; sibling != nullptr; sibling = sibling->prevSibling)
-                    {
-                        if (IsPercentHeight(*sibling))
-                            Height(*sibling);
-                    }
-                }
-                PositionWithSiblings(element);
-                // A font size in percent follows the height: the font is
-                // loaded again before the text is laid out with it.
-                if (element.styleStack.resolved.fontSize->format == Percent)
+                // The font is loaded again before the text is laid out with it.
+                if (axis.fontSizeFollows && IsPercentFontSize(element))
                 {
                     TextWithAutoSize(element);
                     Queue(element.fontCommand, element, Node_Font);
@@ -156,7 +153,7 @@ namespace BraxGUI
                 {
                     Text(element);
                 }
-                Queue(element.updateHeightCommand, element, Node_Height);
+                Queue(axis.sizeCommand(element), element, axis.sizeNode);
             }
 
             void Position(Element& element)
@@ -174,9 +171,9 @@ namespace BraxGUI
                 }
                 if (!Begin(element, Step_PositionWithSiblings))
                     return;
-                if (IsAutoHeight(*parent) && !IsPercentHeight(element))
+                if (IsAutoSize(heightAxis, *parent) && !IsPercentSize(heightAxis, element))
                     Height(*parent);
-                if (IsAutoWidth(*parent) && !IsPercentWidth(element))
+                if (IsAutoSize(widthAxis, *parent) && !IsPercentSize(widthAxis, element))
                     Width(*parent);
                 FlowChildrenPositions(*parent);
                 Position(element);
@@ -191,44 +188,38 @@ namespace BraxGUI
             {
                 if (!Begin(element, Step_TextWithAutoSize))
                     return;
-                if (IsAutoHeight(element) && element.styleStack.resolved.fontSize->format != Percent)
+                if (IsAutoSize(heightAxis, element) && !IsPercentFontSize(element))
                     Height(element);
-                if (IsAutoWidth(element))
+                if (IsAutoSize(widthAxis, element))
                     Width(element);
                 Text(element);
             }
 
-            // Percentage children come after the fixed ones whose sizes their
-            // shares depend on.
             void ChildrenWidth(Element& element)
             {
-                if (!Begin(element, Step_ChildrenWidth))
-                    return;
-                for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
-                {
-                    if (IsPercentWidth(*child))
-                        Width(*child);
-                }
-                for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
-                {
-                    if (!IsPercentWidth(*child))
-                        Width(*child);
-                }
+                ChildrenSize(widthAxis, element);
             }
 
             void ChildrenHeight(Element& element)
             {
-                if (!Begin(element, Step_ChildrenHeight))
+                ChildrenSize(heightAxis, element);
+            }
+
+            // Percentage children come after the fixed ones whose sizes their
+            // shares depend on.
+            void ChildrenSize(const InvalidationAxis& axis, Element& element)
+            {
+                if (!Begin(element, axis.childrenStep))
                     return;
                 for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
                 {
-                    if (IsPercentHeight(*child))
-                        Height(*child);
+                    if (IsPercentSize(axis, *child))
+                        Size(axis, *child);
                 }
                 for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
                 {
-                    if (!IsPercentHeight(*child))
-                        Height(*child);
+                    if (!IsPercentSize(axis, *child))
+                        Size(axis, *child);
                 }
             }
 
