@@ -1,0 +1,39 @@
+#pragma once
+
+#include <BraxCore/List.h>
+
+namespace BraxEngine
+{
+    class Framebuffer;
+    class Texture2D;
+    class VertexArray;
+
+    // An object waiting for deletion and the number of collection passes it still
+    // survives.
+    template <typename T>
+    struct GCItem
+    {
+        T* object;
+        int counter;
+    };
+
+    // Deletes GPU-backed objects only after the frames that may still draw them
+    // have run: an object marked during a frame survives that frame's pass and
+    // goes in the next one. Main thread only.
+    class GarbageCollector
+    {
+    public:
+        static void MarkForCollection(Texture2D* texture);
+        static void MarkForCollection(Framebuffer* framebuffer);
+        static void MarkForCollection(VertexArray* vertexArray);
+
+        // One pass over one list each.
+        static void CollectTextures();
+        static void CollectFramebuffers();
+        static void CollectVertexArrays();
+
+        static BraxCore::List<GCItem<Texture2D>> textures;
+        static BraxCore::List<GCItem<Framebuffer>> framebuffers;
+        static BraxCore::List<GCItem<VertexArray>> vertexArrays;
+    };
+}
