@@ -1,11 +1,29 @@
 #pragma once
 
-namespace BraxEngine {
+namespace BraxCore
+{
+    class Log;
+}
 
-// One line to the engine log (when it is open) and to standard output; any thread.
-void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+namespace BraxEngine
+{
+    // The engine's log writer, made by StartLogging and deleted by StopLogging.
+    extern BraxCore::Log* engineLog;
 
-// Every error of the engine and the game is an ordinary log line.
-void PostError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // Opens the engine log (an XHTML log for a name ending in ".html", a text
+    // log otherwise). Without a name, or when the file cannot be created, the
+    // log has no file and lines still reach standard output; a file that
+    // cannot be created is reported on standard error. While the log exists,
+    // errors posted through the core library are written to it, and so are
+    // the errors of "config.lua" kept from before it opened.
+    void StartLogging(const char* fileName);
 
+    // Stops taking the core library's errors, then deletes engineLog.
+    void StopLogging();
+
+    // One line to the engine log (when it is open) and to standard output; any thread.
+    void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    // Every error of the engine and the game is an ordinary log line.
+    void PostError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 }

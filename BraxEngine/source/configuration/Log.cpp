@@ -1,44 +1,131 @@
 #include <BraxEngine/Log.h>
 
+#include <BraxCore/ErrorHandler.h>
+#include <BraxCore/Log.h>
+
+#include "EarlyErrors.h"
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <vector>
 
-namespace BraxEngine {
-
-namespace {
-
-std::string FormatLine(const char* format, va_list arguments)
+namespace BraxEngine
 {
-    va_list measure;
-    va_copy(measure, arguments);
-    int length = vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length < 0)
-        return std::string();
-    std::string text(static_cast<size_t>(length), '\0');
-    vsnprintf(&text[0], text.size() + 1, format, arguments);
-    return text;
-}
+    BraxCore::Log* engineLog = nullptr;
 
-}
+    namespace
+    {
+        // Libraries below the engine report through the core's error posting;
+        // while the engine log exists their messages become log lines.
+        class CoreErrorsToLog : public BraxCore::ErrorHandler
+        {
+        public:
+            void OnError(const char* message) override
+            {
+                Log("%s", message);
+            }
+        };
 
-void Log(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    std::string text = FormatLine(format, arguments);
-    va_end(arguments);
-    printf("%s\n", text.c_str());
-}
+        CoreErrorsToLog coreErrorsToLog;
 
-void PostError(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    std::string text = FormatLine(format, arguments);
-    va_end(arguments);
-    Log("%s", text.c_str());
-}
+        std::mutex& GetEarlyErrorLock()
+        {
+            static std::mutex lock;
+            return lock;
+        }
 
+        std::vector<std::string>& GetEarlyErrors()
+        {
+            static std::vector<std::string> errors;
+            return errors;
+        }
+
+        // An exact-size malloc'd text, or null when the format cannot be formatted.
+        char* FormatText(const char* format, va_list arguments)
+        {
+            va_list measure;
+            va_copy(measure, arguments);
+            int length = std::vsnprintf(nullptr, 0, format, measure);
+            va_end(measure);
+            if (length < 0)
+                return nullptr;
+            char* text = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
+            if (text == nullptr)
+                return nullptr;
+            std::vsnprintf(text, static_cast<size_t>(length) + 1, format, arguments);
+            return text;
+        }
+
+        void WriteLine(const char* text)
+        {
+            if (engineLog != nullptr)
+                engineLog->Write("%s", text);
+            std::printf("%s\n", text);
+        }
+    }
+
+    void ReportEarlyError(const char* text)
+    {
+        std::fprintf(stderr, "%s\n", text);
+        bool logExists = engineLog != nullptr;
+        BraxCore::PostError("%s", text);
+        if (!logExists)
+        {
+            std::lock_guard<std::mutex> guard(GetEarlyErrorLock());
+            GetEarlyErrors().push_back(text);
+        }
+    }
+
+    void StartLogging(const char* fileName)
+    {
+        StopLogging();
+        engineLog = new BraxCore::Log();
+        if (fileName != nullptr && !engineLog->Open(fileName))
+            std::fprintf(stderr, "BraxEngine::StartLogging() - Could not create the log file: %s\n", fileName);
+
+        std::vector<std::string> early;
+        {
+            std::lock_guard<std::mutex> guard(GetEarlyErrorLock());
+            early.swap(GetEarlyErrors());
+        }
+        // Already on standard error: only the file still lacks them.
+        for (const std::string& text : early)
+            engineLog->Write("%s", text.c_str());
+
+        BraxCore::AddErrorHandler(&coreErrorsToLog);
+    }
+
+    void StopLogging()
+    {
+        BraxCore::RemoveErrorHandler(&coreErrorsToLog);
+        delete engineLog;
+        engineLog = nullptr;
+    }
+
+    void Log(const char* format, ...)
+    {
+        va_list arguments;
+        va_start(arguments, format);
+        char* text = FormatText(format, arguments);
+        va_end(arguments);
+        if (text == nullptr)
+            return;
+        WriteLine(text);
+        std::free(text);
+    }
+
+    void PostError(const char* format, ...)
+    {
+        va_list arguments;
+        va_start(arguments, format);
+        char* text = FormatText(format, arguments);
+        va_end(arguments);
+        if (text == nullptr)
+            return;
+        Log("%s", text);
+        std::free(text);
+    }
 }
