@@ -1,0 +1,12 @@
+#include <BraxEngine/Renderer.h>
+
+namespace BraxEngine
+{
+    void CreateWhiteTexture()
+    {
+    }
+
+    void DeleteWhiteTexture()
+    {
+    }
+}
