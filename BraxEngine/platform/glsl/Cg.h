@@ -50,8 +50,8 @@ enum
     CG_ATTRIBUTE_COLOUR = 5
 };
 
-// Contexts. Destroying a context destroys the programs it still holds; when no
-// GL context exists any more their GL objects are left to go with it.
+// Contexts. Destroying a context frees the programs it still holds without a GL
+// call: it is destroyed after the GL context, with which their GL objects went.
 CGcontext cgCreateContext(void);
 void cgDestroyContext(CGcontext context);
 void cgGLSetDebugMode(CGbool debug);

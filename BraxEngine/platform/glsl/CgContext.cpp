@@ -28,9 +28,13 @@ void cgDestroyContext(CGcontext context)
 {
     if (context == nullptr)
         return;
-    // Destroying a program removes it from the context's list.
+    // The GL context is gone by now, and the programs' GL objects with it.
     while (!context->programs.empty())
-        cgDestroyProgram(context->programs.back());
+    {
+        CGprogramRecord* program = context->programs.back();
+        CgRuntime::Release(program, false);
+        CgRuntime::Forget(program);
+    }
     delete context;
 }
 

@@ -180,12 +180,11 @@ namespace CgRuntime
         return true;
     }
 
-    void Release(CGprogramRecord* record)
+    void Release(CGprogramRecord* record, bool deleteGL)
     {
         if (boundProgram == record)
             boundProgram = nullptr;
-        // Without a context the GL objects went with it.
-        if (braxglCurrentContext != nullptr)
+        if (deleteGL)
         {
             if (record->program != 0)
                 glDeleteProgram(record->program);
@@ -281,10 +280,18 @@ void cgDestroyProgram(CGprogram program)
 {
     if (program == nullptr)
         return;
-    CgRuntime::Release(program);
+    CgRuntime::Release(program, true);
+    CgRuntime::Forget(program);
+}
+
+namespace CgRuntime
+{
+    void Forget(CGprogramRecord* program)
+    {
     std::vector<CGprogramRecord*>& programs = program->context->programs;
     programs.erase(std::remove(programs.begin(), programs.end(), program), programs.end());
     delete program;
+    }
 }
 
 void cgGLLoadProgram(CGprogram program)

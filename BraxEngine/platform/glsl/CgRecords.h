@@ -54,6 +54,8 @@ namespace CgRuntime
     bool Link(CGprogramRecord* record, GLuint vertexShader, GLuint fragmentShader);
     // Sends a parameter's value to the current GL program.
     void Upload(CGparameterRecord* parameter);
-    // Forgets a program's GL objects and, when a GL context exists, deletes them.
-    void Release(CGprogramRecord* record);
+    // Forgets a program's GL objects, deleting them when asked.
+    void Release(CGprogramRecord* record, bool deleteGL);
+    // Removes the program from its context and frees the record.
+    void Forget(CGprogramRecord* record);
 }

@@ -1,5 +1,7 @@
 #include <BraxEngine/Renderer.h>
 
+#include "DeletionQueues.h"
+
 #include <utility>
 
 namespace BraxEngine
@@ -25,5 +27,10 @@ namespace BraxEngine
     int Renderer::GetFrameIndex()
     {
         return frameIndex;
+    }
+
+    void Renderer::CollectGarbage()
+    {
+        DeletionQueues::Collect();
     }
 }

@@ -41,7 +41,13 @@ namespace
 Display* braxglGLXDisplay(void)
 {
     if (display == nullptr)
+    {
+        // The engine's update thread talks to X too: Xlib must know before the
+        // process's first connection, which may well be this one.
+        static const bool threadsReady = XInitThreads() != 0;
+        (void)threadsReady;
         display = XOpenDisplay(nullptr);
+    }
     return display;
 }
 
