@@ -38,6 +38,9 @@ namespace BraxEngine
         // Empties every slot holding the texture.
         void OnTextureDeleted(Texture2D* texture);
 
+        // Whether any slot holds the texture.
+        bool Holds(const Texture2D* texture) const;
+
         Texture2D** colourAttachments;      // attachmentCount slots
         Texture2D* depthStencilAttachment;
         uint32_t attachmentCount;

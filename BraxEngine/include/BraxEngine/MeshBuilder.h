@@ -53,6 +53,7 @@ namespace BraxEngine
     public:
         MeshBuilderP3T2N3();
 
+        using MeshBuilder::EmitVertex;
         void EmitVertex(const float* position, const float* textureCoordinate, const float* normal);
     };
 }

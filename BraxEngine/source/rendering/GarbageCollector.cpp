@@ -1,0 +1,51 @@
+#include <BraxEngine/GarbageCollector.h>
+
+#include <BraxEngine/Framebuffer.h>
+#include <BraxEngine/Texture2D.h>
+#include <BraxEngine/VertexArray.h>
+
+namespace BraxEngine
+{
+    BraxCore::List<GCItem<Texture2D>> GarbageCollector::textures;
+    BraxCore::List<GCItem<Framebuffer>> GarbageCollector::framebuffers;
+    BraxCore::List<GCItem<VertexArray>> GarbageCollector::vertexArrays;
+
+    namespace
+    {
+        // A counter of 1 lets the object live through the pass of the frame in
+        // which it was marked, while the queue recorded before still draws it.
+        template <typename T>
+        void Mark(BraxCore::List<GCItem<T>>& list, T* object)
+        {
+            list.Append(GCItem<T>{object, 1});
+        }
+
+        template <typename T>
+        void Collect(BraxCore::List<GCItem<T>>& list)
+        {
+            BraxCore::ListItem<GCItem<T>>* item = list.root;
+            while (item != nullptr)
+            {
+                BraxCore::ListItem<GCItem<T>>* next = item->next;
+                if (item->value.counter > 0)
+                {
+                    --item->value.counter;
+                }
+                else
+                {
+                    delete item->value.object;
+                    delete list.Remove(item);
+                }
+                item = next;
+            }
+        }
+    }
+
+    void GarbageCollector::MarkForCollection(Texture2D* texture) { Mark(textures, texture); }
+    void GarbageCollector::MarkForCollection(Framebuffer* framebuffer) { Mark(framebuffers, framebuffer); }
+    void GarbageCollector::MarkForCollection(VertexArray* vertexArray) { Mark(vertexArrays, vertexArray); }
+
+    void GarbageCollector::CollectTextures() { Collect(textures); }
+    void GarbageCollector::CollectFramebuffers() { Collect(framebuffers); }
+    void GarbageCollector::CollectVertexArrays() { Collect(vertexArrays); }
+}
