@@ -1,5 +1,7 @@
+#include "EngineStateReset.h"
 #include "TestPNG.h"
 
+#include <BraxEngine/Config.h>
 #include <BraxEngine/Texture2D.h>
 #include <BraxEngine/Texture2DLibrary.h>
 
@@ -145,7 +147,6 @@ TEST(Texture2DLibrary, SharesTexturesByReferenceCount)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->referenceCount, 2);
-    EXPECT_EQ(first->anisotropy, 16);
     EXPECT_TRUE(first->filterChanged);
     EXPECT_EQ(first->GetWidth(), 4u);
     EXPECT_EQ(Texture2DLibrary::textures.count, 1u);
@@ -173,6 +174,42 @@ TEST(Texture2DLibrary, SharesTexturesByReferenceCount)
     EXPECT_EQ(loose->referenceCount, 1);
     Texture2DLibrary::Unacquire(loose);   // deleted: the sanitizer would see a leak otherwise
     std::remove(path.c_str());
+}
+
+TEST(Texture2DLibrary, NewTexturesTakeTheConfiguredAnisotropy)
+{
+    const std::string path = TestFilePath("anisotropic.png");
+    const std::string configPath = TestFilePath("anisotropy.lua");
+    ASSERT_TRUE(WriteTestPNG(path, 4, 4, StripedRows()));
+    FILE* config = std::fopen(configPath.c_str(), "w");
+    ASSERT_NE(config, nullptr);
+    std::fputs("Display.Textures.Anisotropy = 4\n", config);
+    std::fclose(config);
+
+    struct Case
+    {
+        const char* name;
+        const char* configFile;
+        int anisotropy;
+    };
+    const Case cases[] = {{"built-in default", nullptr, 16}, {"configured", configPath.c_str(), 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResetEngineConfiguration();
+        ASSERT_TRUE(BraxEngine::CreateConfigScript());
+        if (c.configFile != nullptr)
+        {
+            ASSERT_TRUE(BraxEngine::ExecuteConfigFile(c.configFile));
+        }
+        Texture2D* texture = Texture2DLibrary::Acquire(path.c_str());
+        EXPECT_EQ(texture->anisotropy, c.anisotropy);
+        EXPECT_TRUE(texture->filterChanged);
+        Texture2DLibrary::Unacquire(texture);
+    }
+    ResetEngineConfiguration();
+    std::remove(path.c_str());
+    std::remove(configPath.c_str());
 }
 
 TEST(Texture2DLibrary, ShutdownDeletesTexturesStillHeld)
