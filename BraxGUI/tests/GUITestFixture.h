@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestFonts.h"
+
 #include <BraxGUI/Element.h>
 #include <BraxGUI/Server.h>
 #include <BraxGUI/StyleClass.h>
@@ -30,7 +32,7 @@ public:
 class GUITest : public ::testing::Test
 {
 protected:
-    GUITest() { this->server.styleServer.eventHandler = &this->messages; }
+    GUITest() : server(&DejaVuTestFonts()) { this->server.styleServer.eventHandler = &this->messages; }
 
     BraxGUI::StyleServer& Styles() { return this->server.styleServer; }
 

@@ -1,4 +1,5 @@
 #include "ServerTestFixture.h"
+#include "TestFonts.h"
 
 #include <BraxGUI/StyleClass.h>
 
@@ -202,7 +203,7 @@ TEST_F(ServerTest, TheStyleAndScriptingServersReportThroughTheApplicationsHandle
 TEST(ServerDestruction, ElementsThatLostTheirIdToAnotherAreFreedWithTheServer)
 {
     // Leak checking fails the run when an element outlives its server.
-    Server server(nullptr);
+    Server server(&DejaVuTestFonts());
     ASSERT_TRUE(server.scriptServer.ExecuteChunk("Server.Element:Create('twin'); Server.Element:Create('twin');"));
     Element* lonely = server.CreateElement("lonely");
     server.CreateElement("lonely");

@@ -225,7 +225,7 @@ TEST_F(StyleServerTest, InheritAndNullValues)
 TEST(StyleServerDefaults, DefaultSheetLoadsWithoutMessages)
 {
     PostedErrors posted;
-    Server server;
+    Server server(&DejaVuTestFonts());
     EXPECT_TRUE(posted.messages.empty());
     StyleServer& styles = server.styleServer;
     StyleClass* star = styles.FindStyleClass("*");
