@@ -2,6 +2,8 @@
 
 #include <BraxGUI/MarkupLock.h>
 
+#include "MarkupNesting.h"
+
 #include <BraxCore/Format.h>
 
 #include <rapidxml/rapidxml.hpp>
@@ -30,54 +32,8 @@ namespace BraxGUI
             MarkupLockHolder& operator=(const MarkupLockHolder&) = delete;
         };
 
-        // The parser recurses once per open element, so a deep enough document
-        // would overflow the stack instead of being refused.
+        // The parser recurses once per open element.
         const int deepestNesting = 1024;
-
-        // Counts open tags the way the parser will meet them, skipping
-        // comments, CDATA, processing instructions and quoted attribute
-        // values. Where the two could disagree the count only comes out higher.
-        bool NestsDeeperThan(const char* text, int limit)
-        {
-            int depth = 0;
-            const char* cursor = text;
-            while ((cursor = std::strchr(cursor, '<')) != nullptr)
-            {
-                const char* end = nullptr;
-                if (std::strncmp(cursor, "<!--", 4) == 0)
-                    end = std::strstr(cursor + 4, "-->");
-                else if (std::strncmp(cursor, "<![CDATA[", 9) == 0)
-                    end = std::strstr(cursor + 9, "]]>");
-                else if (cursor[1] == '?')
-                    end = std::strstr(cursor + 2, "?>");
-                else if (cursor[1] == '!' || cursor[1] == '/')
-                {
-                    end = std::strchr(cursor + 2, '>');
-                    if (cursor[1] == '/')
-                        --depth;
-                }
-                else
-                {
-                    char quote = '\0';
-                    for (end = cursor + 1; *end != '\0' && (quote != '\0' || *end != '>'); ++end)
-                    {
-                        if (quote != '\0')
-                            quote = *end == quote ? '\0' : quote;
-                        else if (*end == '"' || *end == '\'')
-                            quote = *end;
-                    }
-                    if (*end == '\0')
-                        return false;
-                    if (end[-1] != '/' && ++depth > limit)
-                        return true;
-                }
-                // An unterminated construct is the parser's to reject.
-                if (end == nullptr)
-                    return false;
-                cursor = end + 1;
-            }
-            return false;
-        }
 
         bool HasName(const Node* node, const char* name)
         {

@@ -122,3 +122,54 @@ TEST(MarkupLoaderTest, NestingTooDeepForTheParserIsRefused)
     EXPECT_EQ(loader.firstDescriptor, nullptr);
     EXPECT_FALSE(loader.Load(nested(100000, "").c_str()));
 }
+
+// The depth is counted as the parser reads the document: closing tags that
+// the parser skips (inside a DOCTYPE's internal subset, a comment, CDATA, a
+// processing instruction or an attribute value) cannot lower the count, and
+// opening tags it skips do not raise it.
+TEST(MarkupLoaderTest, NestingIsCountedAsTheParserReadsTheDocument)
+{
+    auto repeat = [](const std::string& part, int times) {
+        std::string text;
+        for (int count = 0; count < times; ++count)
+            text += part;
+        return text;
+    };
+    auto chain = [&](int depth) { return repeat("<a>", depth) + repeat("</a>", depth); };
+    const std::string closers = repeat("</a>", 2000);
+    const std::string openers = repeat("<a>", 2000);
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"closing tags in a DOCTYPE's internal subset", "<!DOCTYPE x [" + closers + "]>" + chain(100000), false},
+        {"closing tags behind nested brackets of the subset", "<!DOCTYPE x [[]" + closers + "[]]>" + chain(1025),
+         false},
+        {"closing tags in a comment", "<!--" + closers + "-->" + chain(100000), false},
+        {"closing tags in CDATA", "<r><![CDATA[" + closers + "]]>" + chain(100000) + "</r>", false},
+        {"closing tags in a processing instruction", "<?pi " + closers + "?>" + chain(100000), false},
+        {"closing tags in an attribute value", "<r x='" + closers + "'>" + chain(100000) + "</r>", false},
+        {"the deepest chain after a DOCTYPE", "<!DOCTYPE x [<!ELEMENT a ANY><!ATTLIST a y CDATA '>'>]>" + chain(1024),
+         true},
+        {"opening tags in the subset", "<!DOCTYPE x [" + openers + "]>" + chain(1024), true},
+        {"opening tags in a comment", "<!--" + openers + "-->" + chain(1024), true},
+        {"an unknown <! construct", "<!ELEMENT x>" + chain(1024), true},
+        {"closing tags that name other elements", "<a><b></c></d>", true},
+        {"one level too deep", chain(1025), false},
+    };
+    MarkupLoader loader(nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(loader.Load(c.text.c_str()), c.loads) << loader.errorMessage.c_str();
+        if (!c.loads)
+        {
+            EXPECT_STREQ(loader.errorMessage.c_str(),
+                         "MarkupLoader::Load() - Elements are nested deeper than 1024 levels.");
+        }
+    }
+}
