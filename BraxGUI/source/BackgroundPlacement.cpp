@@ -2,6 +2,8 @@
 
 #include <BraxImage/Image.h>
 
+#include <BraxGUI/Layout.h>
+
 #include <BraxCore/Strings.h>
 
 namespace BraxGUI
@@ -31,7 +33,7 @@ namespace BraxGUI
                        const StyleAttribute_String* repeat, const StyleAttribute_String* align, const char* startAlign,
                        const char* endAlign, bool vertical, AxisPlacement& axis)
         {
-            const std::int32_t boxSize = boxEnd - boxStart;
+            const std::int64_t boxSize = std::int64_t{boxEnd} - boxStart;
             if (Is(repeat, "stretch"))
             {
                 axis = {boxStart, boxEnd, vertical ? 1.0f : 0.0f, vertical ? 0.0f : 1.0f};
@@ -76,7 +78,7 @@ namespace BraxGUI
                 start = boxEnd - extent;
             else
                 start = boxStart + boxSize / 2 - static_cast<std::int64_t>(imageSize / 2);
-            axis = {static_cast<std::int32_t>(start), static_cast<std::int32_t>(start + extent), vertical ? 1.0f : 0.0f,
+            axis = {ClampPixels(start), ClampPixels(start + extent), vertical ? 1.0f : 0.0f,
                     vertical ? 0.0f : 1.0f};
             return true;
         }

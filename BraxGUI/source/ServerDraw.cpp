@@ -3,6 +3,7 @@
 #include "BackgroundPlacement.h"
 
 #include <BraxGUI/Element.h>
+#include <BraxGUI/Layout.h>
 #include <BraxGUI/StyleKeywords.h>
 
 #include <BraxImage/Image.h>
@@ -13,9 +14,21 @@ namespace BraxGUI
 {
     namespace
     {
+        // Style values may lie far beyond any screen: every sum is held in
+        // range as the layout holds its own.
         std::int32_t Truncate(float value)
         {
-            return static_cast<std::int32_t>(value);
+            return ToPixels(value);
+        }
+
+        std::int32_t Sum(std::int32_t first, std::int32_t second, std::int32_t third = 0)
+        {
+            return ClampPixels(std::int64_t{first} + second + third);
+        }
+
+        std::int32_t Difference(std::int32_t first, std::int32_t second)
+        {
+            return ClampPixels(std::int64_t{first} - second);
         }
 
         bool IsEmpty(const Rect& rect)
@@ -75,7 +88,8 @@ namespace BraxGUI
         const std::int32_t borderTop = Truncate(style.borderTopWidth->value);
         const std::int32_t borderRight = Truncate(style.borderRightWidth->value);
         const std::int32_t borderBottom = Truncate(style.borderBottomWidth->value);
-        const Rect inner{rect.left + borderLeft, rect.top + borderTop, rect.right - borderRight, rect.bottom - borderBottom};
+        const Rect inner{Sum(rect.left, borderLeft), Sum(rect.top, borderTop), Difference(rect.right, borderRight),
+                         Difference(rect.bottom, borderBottom)};
         const float opacity = element->GetOpacity();
 
         if (style.enableShadow->value)
@@ -103,15 +117,15 @@ namespace BraxGUI
             shadow->a = style.shadowColour->a;
             const std::int32_t offsetX = Truncate(style.shadowOffsetX->value);
             const std::int32_t offsetY = Truncate(style.shadowOffsetY->value);
-            shadow->outerLeft = rect.left + offsetX + Truncate(-0.5f * style.shadowExtrusionX->value);
-            shadow->outerRight = rect.right + offsetX + Truncate(0.5f * style.shadowExtrusionX->value);
-            shadow->outerTop = rect.top + offsetY + Truncate(-0.5f * style.shadowExtrusionY->value);
-            shadow->outerBottom = rect.bottom + offsetY + Truncate(0.5f * style.shadowExtrusionY->value);
+            shadow->outerLeft = Sum(rect.left, offsetX, Truncate(-0.5f * style.shadowExtrusionX->value));
+            shadow->outerRight = Sum(rect.right, offsetX, Truncate(0.5f * style.shadowExtrusionX->value));
+            shadow->outerTop = Sum(rect.top, offsetY, Truncate(-0.5f * style.shadowExtrusionY->value));
+            shadow->outerBottom = Sum(rect.bottom, offsetY, Truncate(0.5f * style.shadowExtrusionY->value));
             const std::int32_t blur = Truncate(style.shadowBlurRadius->value);
-            shadow->innerLeft = shadow->outerLeft + blur;
-            shadow->innerTop = shadow->outerTop + blur;
-            shadow->innerRight = shadow->outerRight - blur;
-            shadow->innerBottom = shadow->outerBottom - blur;
+            shadow->innerLeft = Sum(shadow->outerLeft, blur);
+            shadow->innerTop = Sum(shadow->outerTop, blur);
+            shadow->innerRight = Difference(shadow->outerRight, blur);
+            shadow->innerBottom = Difference(shadow->outerBottom, blur);
             list.PushBack(shadow);
         }
 
@@ -163,12 +177,12 @@ namespace BraxGUI
             Rect rect;
         };
         const Border borders[] = {
-            {borderLeft, style.borderLeftColour, {rect.left, rect.top + borderTop, rect.left + borderLeft, rect.bottom}},
+            {borderLeft, style.borderLeftColour, {rect.left, Sum(rect.top, borderTop), Sum(rect.left, borderLeft), rect.bottom}},
             {borderBottom, style.borderBottomColour,
-             {rect.left + borderLeft, rect.bottom - borderBottom, rect.right, rect.bottom}},
+             {Sum(rect.left, borderLeft), Difference(rect.bottom, borderBottom), rect.right, rect.bottom}},
             {borderRight, style.borderRightColour,
-             {rect.right - borderRight, rect.top, rect.right, rect.bottom - borderBottom}},
-            {borderTop, style.borderTopColour, {rect.left, rect.top, rect.right - borderRight, rect.top + borderTop}},
+             {Difference(rect.right, borderRight), rect.top, rect.right, Difference(rect.bottom, borderBottom)}},
+            {borderTop, style.borderTopColour, {rect.left, rect.top, Difference(rect.right, borderRight), Sum(rect.top, borderTop)}},
         };
         for (const Border& border : borders)
         {
@@ -185,8 +199,8 @@ namespace BraxGUI
         {
             RCDrawText* text = this->textCaches[index].Acquire();
             text->renderingInfo = element->textRenderingInfo;
-            text->x = static_cast<float>(rect.left + Truncate(style.paddingLeft->value + style.borderLeftWidth->value));
-            text->y = static_cast<float>(rect.top + Truncate(style.paddingTop->value + style.borderTopWidth->value));
+            text->x = static_cast<float>(Sum(rect.left, ToPixels(style.paddingLeft->value, style.borderLeftWidth->value)));
+            text->y = static_cast<float>(Sum(rect.top, ToPixels(style.paddingTop->value, style.borderTopWidth->value)));
             text->scissorLeft = childrenClip.left;
             text->scissorTop = childrenClip.top;
             text->scissorRight = childrenClip.right;
@@ -203,10 +217,10 @@ namespace BraxGUI
         {
             // The other list may be executing its own cursor quad right now.
             RCDrawQuad& quad = this->textCursor.quads[index];
-            quad.left = rect.left + this->textCursor.x;
-            quad.top = rect.top + this->textCursor.y;
-            quad.right = quad.left + this->textCursor.width;
-            quad.bottom = quad.top + this->textCursor.height;
+            quad.left = Sum(rect.left, this->textCursor.x);
+            quad.top = Sum(rect.top, this->textCursor.y);
+            quad.right = Sum(quad.left, this->textCursor.width);
+            quad.bottom = Sum(quad.top, this->textCursor.height);
             SetColour(quad, *style.textCursorColour);
             list.PushBack(elementScissor);
             list.PushBack(&quad);

@@ -4,6 +4,7 @@
 #include "WatchedElement.h"
 
 #include <BraxGUI/Element.h>
+#include <BraxGUI/Layout.h>
 
 #include <BraxCore/Key.h>
 #include <BraxCore/Strings.h>
@@ -20,8 +21,8 @@ namespace BraxGUI
         void GetTextOrigin(const Element* element, std::int32_t& ox, std::int32_t& oy)
         {
             const ResolvedStyle& style = element->styleStack.resolved;
-            ox = static_cast<std::int32_t>(style.paddingLeft->value + style.borderLeftWidth->value);
-            oy = static_cast<std::int32_t>(style.paddingTop->value + style.borderTopWidth->value);
+            ox = ToPixels(style.paddingLeft->value, style.borderLeftWidth->value);
+            oy = ToPixels(style.paddingTop->value, style.borderTopWidth->value);
         }
     }
 
@@ -118,10 +119,10 @@ namespace BraxGUI
         std::int32_t ox = 0;
         std::int32_t oy = 0;
         GetTextOrigin(owner, ox, oy);
-        owner->textManager.MoveCursorToPoint(x - ox, y - oy);
+        owner->textManager.MoveCursorToPoint(ClampPixels(std::int64_t{x} - ox), ClampPixels(std::int64_t{y} - oy));
         this->textCursor.blinkTime = 0.0;
-        this->textCursor.y = owner->textManager.cursorY + oy;
-        this->textCursor.x = owner->textManager.cursorX + ox;
+        this->textCursor.y = AddPixels(owner->textManager.cursorY, oy);
+        this->textCursor.x = AddPixels(owner->textManager.cursorX, ox);
         this->textCursor.visible = true;
     }
 
@@ -134,8 +135,8 @@ namespace BraxGUI
         std::int32_t oy = 0;
         GetTextOrigin(owner, ox, oy);
         this->textCursor.blinkTime = 0.0;
-        this->textCursor.y = owner->textManager.cursorY + oy;
-        this->textCursor.x = owner->textManager.cursorX + ox;
+        this->textCursor.y = AddPixels(owner->textManager.cursorY, oy);
+        this->textCursor.x = AddPixels(owner->textManager.cursorX, ox);
         this->textCursor.visible = true;
     }
 }

@@ -74,6 +74,39 @@ TEST_F(ServerTest, AShadowIsDrawnFirstUnderTheViewportScissor)
                      "scissor 10 10 60 40", "on-draw box"}));
 }
 
+// Style values far beyond any screen draw without overflowing a sum: every
+// edge, border, shadow and text origin is held inside the 32-bit range.
+TEST_F(ServerTest, ExtremeStyleValuesDrawWithinRange)
+{
+    const char* const sheets[] = {
+        // Unclosed last rule included, as a user might write it.
+        "*{padding:-1000000000}g{margin:-1000000000pt}p{height:1000000000%",
+        "g{border-width:2000000000px;border-color:#f00;padding:2000000000px;enable-shadow:true;"
+        "shadow-offset-x:2000000000px;shadow-extrusion-x:-4e9px;shadow-blur-radius:-2e9px;background-color:#fff}",
+        "g{positioning:absolute;left:-2000000000px;top:2000000000px;width:2000000000px;height:2000000000px;"
+        "border-width:-2e9px;border-color:#f00;padding:-3e38px;background-color:#fff;background-image:tile.png;"
+        "background-repeat-x:none;background-align-x:right;enable-shadow:true;shadow-offset-y:-2e9px;"
+        "shadow-extrusion-y:3e38px;editable-text:true}",
+    };
+    std::vector<unsigned char> pixels(4 * 4 * 4, 255);
+    BraxImage::Image* tile = new BraxImage::Image();
+    tile->SetData(4, 4, BraxImage::ImageFormat_RGBA8, pixels.data());
+    this->server.imageCache.Add("tile.png", tile);
+    for (const char* sheet : sheets)
+    {
+        SCOPED_TRACE(sheet);
+        this->server.styleServer.Load(nullptr, sheet);
+        this->messages.errors.clear();
+        Load("<g id='outer' styleclass='g'>text<p id='inner' styleclass='p g'>more text</p></g>"
+             "<p id='second' styleclass='g p'>and more</p>");
+        this->server.FocusElement(Get("inner"));
+        Frame();
+        Frame();
+        this->server.DeleteElement(Get("outer"), true);
+        this->server.DeleteElement(Get("second"), true);
+    }
+}
+
 class ServerBackgroundTest : public ServerTest
 {
 protected:
