@@ -7,6 +7,7 @@
 
 #include "Cg.h"
 #include "DeletionQueues.h"
+#include "ProfileChoice.h"
 
 #include <string>
 
@@ -136,22 +137,10 @@ namespace BraxEngine
             return false;
         cgGLSetDebugMode(CG_TRUE);
 
-        if (isIntel || isChromium)
-        {
-            vertexProfile = CG_PROFILE_GLSLV;
-            fragmentProfile = CG_PROFILE_GLSLF;
-        }
-        else
-        {
-            vertexProfile = cgGLGetLatestProfile(CG_GL_VERTEX);
-            fragmentProfile = cgGLGetLatestProfile(CG_GL_FRAGMENT);
-            if (fragmentProfile < CG_PROFILE_GLSLF && fragmentProfile != CG_PROFILE_ARBFP1)
-            {
-                bool arb = BraxGL_ARB_fragment_program != 0;
-                vertexProfile = arb ? CG_PROFILE_ARBVP1 : CG_PROFILE_GLSLV;
-                fragmentProfile = arb ? CG_PROFILE_ARBFP1 : CG_PROFILE_GLSLF;
-            }
-        }
+        ProfilePair profiles = ChooseProfiles(isIntel || isChromium, cgGLGetLatestProfile(CG_GL_VERTEX),
+                                              cgGLGetLatestProfile(CG_GL_FRAGMENT), BraxGL_ARB_fragment_program != 0);
+        vertexProfile = profiles.vertex;
+        fragmentProfile = profiles.fragment;
         cgGLSetOptimalOptions(vertexProfile);
         cgGLSetOptimalOptions(fragmentProfile);
         const char* vertexName = cgGetProfileString(vertexProfile);
