@@ -70,6 +70,62 @@ namespace BraxImage
                     }
                 }
             }
+
+            // One-byte components, their count known when compiled: the mean
+            // of four bytes is their plain sum shifted down, which equals the
+            // general mean bit for bit, and the loops are left simple enough
+            // for the compiler to vectorise. Needs a source at least two
+            // pixels wide; a single row is read twice, as in Filter.
+            template <uint32_t Components>
+            void FilterBytes(const uint8_t* source, uint32_t sourceWidth, uint32_t sourceHeight, uint8_t* target)
+            {
+                const uint32_t targetWidth = sourceWidth / 2;
+                const uint32_t targetHeight = HalfSize(sourceHeight);
+                const size_t stride = static_cast<size_t>(sourceWidth) * Components;
+                const size_t targetStride = static_cast<size_t>(targetWidth) * Components;
+                for (uint32_t y = 0; y < targetHeight; ++y)
+                {
+                    const uint8_t* row0 = source + static_cast<size_t>(std::min(2 * y, sourceHeight - 1)) * stride;
+                    const uint8_t* row1 = source + static_cast<size_t>(std::min(2 * y + 1, sourceHeight - 1)) * stride;
+                    uint8_t* out = target + static_cast<size_t>(y) * targetStride;
+                    for (uint32_t x = 0; x < targetWidth; ++x)
+                    {
+                        const uint8_t* top = row0 + static_cast<size_t>(x) * 2 * Components;
+                        const uint8_t* bottom = row1 + static_cast<size_t>(x) * 2 * Components;
+                        for (uint32_t c = 0; c < Components; ++c)
+                        {
+                            const uint32_t sum = uint32_t{top[c]} + top[c + Components] + bottom[c]
+                                                 + bottom[c + Components];
+                            out[static_cast<size_t>(x) * Components + c] = static_cast<uint8_t>(sum >> 2);
+                        }
+                    }
+                }
+            }
+
+            // False when no specialised path fits; the general one then runs.
+            bool FilterBytesFast(const uint8_t* source, uint32_t sourceWidth, uint32_t sourceHeight,
+                                 uint32_t components, uint8_t* target)
+            {
+                if (sourceWidth < 2)
+                    return false;
+                switch (components)
+                {
+                case 1:
+                    FilterBytes<1>(source, sourceWidth, sourceHeight, target);
+                    return true;
+                case 2:
+                    FilterBytes<2>(source, sourceWidth, sourceHeight, target);
+                    return true;
+                case 3:
+                    FilterBytes<3>(source, sourceWidth, sourceHeight, target);
+                    return true;
+                case 4:
+                    FilterBytes<4>(source, sourceWidth, sourceHeight, target);
+                    return true;
+                default:
+                    return false;
+                }
+            }
         }
 
         uint32_t HalfSize(uint32_t size)
@@ -112,7 +168,8 @@ namespace BraxImage
             switch (bytes)
             {
             case 1:
-                Filter<uint8_t>(source, sourceWidth, sourceHeight, components, target);
+                if (!FilterBytesFast(source, sourceWidth, sourceHeight, components, target))
+                    Filter<uint8_t>(source, sourceWidth, sourceHeight, components, target);
                 break;
             case 2:
                 Filter<uint16_t>(source, sourceWidth, sourceHeight, components, target);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace BraxImage;
@@ -97,4 +99,47 @@ TEST(BoxFilter, FormatsWithoutFilter)
                                     ImageFormat_RGBA32, ImageFormat_R32F, ImageFormat_RGBA32F};
     for (ImageFormat format : filtered)
         EXPECT_TRUE(BoxFilter::IsFiltered(format)) << format;
+}
+
+// Byte components take a faster path of their own; on every shape, odd sizes
+// and single rows or columns included, it must give the bytes of the plain
+// definition: the truncated mean of the 2 x 2 pixels, a missing second row or
+// column read from the one that exists.
+TEST(BoxFilter, ByteComponentsGiveThePlainMeanOnEveryShape)
+{
+    struct Shape
+    {
+        uint32_t width;
+        uint32_t height;
+    };
+    const Shape shapes[] = {{2, 2}, {3, 3}, {5, 4}, {4, 1}, {1, 4}, {7, 1}, {1, 1}, {9, 6}, {64, 3}, {33, 17}};
+    uint32_t state = 99;
+    for (uint32_t components = 1; components <= 5; ++components)
+    {
+        const ImageFormat format = MakeImageFormat(components, 1, ImageFormatKind_UnsignedInteger);
+        for (const Shape& shape : shapes)
+        {
+            SCOPED_TRACE(std::to_string(components) + " components, " + std::to_string(shape.width) + " x "
+                         + std::to_string(shape.height));
+            std::vector<uint8_t> source(static_cast<size_t>(shape.width) * shape.height * components);
+            for (uint8_t& byte : source)
+            {
+                state = state * 1664525u + 1013904223u;
+                byte = static_cast<uint8_t>(state >> 24);
+            }
+            auto at = [&](uint32_t x, uint32_t y, uint32_t c) {
+                x = std::min(x, shape.width - 1);
+                y = std::min(y, shape.height - 1);
+                return static_cast<uint32_t>(source[(static_cast<size_t>(y) * shape.width + x) * components + c]);
+            };
+            std::vector<uint8_t> expected;
+            for (uint32_t y = 0; y < BoxFilter::HalfSize(shape.height); ++y)
+                for (uint32_t x = 0; x < BoxFilter::HalfSize(shape.width); ++x)
+                    for (uint32_t c = 0; c < components; ++c)
+                        expected.push_back(static_cast<uint8_t>(
+                            (at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c)
+                             + at(2 * x + 1, 2 * y + 1, c)) / 4));
+            EXPECT_EQ(FilterAs<uint8_t>(format, source, shape.width, shape.height), expected);
+        }
+    }
 }
