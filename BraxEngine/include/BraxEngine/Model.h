@@ -1,0 +1,50 @@
+#pragma once
+
+#include <BraxCore/Dictionary.h>
+#include <BraxCore/Map.h>
+#include <BraxCore/Vector.h>
+#include <BraxEngine/Animation.h>
+#include <BraxEngine/Mesh.h>
+
+namespace BraxEngine
+{
+    class Bone;
+    class Material;
+    class MeshBoneWeights;
+    class VertexArray;
+
+    // What a scene node draws: meshes over a definition's shared geometry, with
+    // this model's own skeleton, animation state and skinned arrays. Made by
+    // ModelLibrary::LoadFromFile, owned and deleted by whoever asked for it.
+    class Model
+    {
+    public:
+        Model();
+        Model(const Model&) = delete;
+        Model& operator=(const Model&) = delete;
+        // Deletes meshes, bones, keys and channel maps; never the shared
+        // geometry nor the materials the game set.
+        ~Model();
+
+        Mesh* AttachMesh(VertexArray* geometry, Material* material);
+        Mesh* AttachMesh(VertexArray* geometry, Material* material, const MeshBoneWeights* boneWeights);
+
+        void CopyBones(const BraxCore::Dictionary<Bone*>& definitionBones);
+        void CopyAnimation(const Animation& definitionAnimation,
+                           const BraxCore::Map<ChannelKeyMap*, Bone*>& definitionChannels);
+
+        // Advances the animation by playbackSpeed x timeStep, poses the bones
+        // and refreshes the skinning matrices of the animated ones.
+        void Update(double timeStep);
+
+        BraxCore::Vector<Mesh*> meshes;
+        BraxCore::Dictionary<Bone*> bones;
+        Animation animation;
+        BraxCore::Map<ChannelKeyMap*, Bone*> channels;
+        BraxCore::Vector<AnimationKey*> keys;
+        double playbackSpeed;
+
+    private:
+        Bone* FindBone(const char* name) const;
+    };
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <BraxCore/Dictionary.h>
+
+#include <assimp/matrix4x4.h>
+
+struct aiNode;
+struct aiScene;
+
+namespace BraxEngine
+{
+    class Model;
+    class ModelDefinition;
+
+    // The process-wide cache of imported model files: each file is imported
+    // once into a definition, and every request gets a new model over it.
+    class ModelLibrary
+    {
+    public:
+        // A new model of the file, owned by the caller, who deletes it before
+        // Shutdown; null, with a message, when the file cannot be imported.
+        // Files are known by their name exactly as given.
+        static Model* LoadFromFile(const char* fileName);
+
+        // Deletes every definition, whatever still uses it.
+        static void Shutdown();
+
+        static ModelDefinition* CreateDefinition(const aiScene* scene);
+        static void ProcessNode(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parentTransform,
+                                ModelDefinition* definition);
+        static Model* CreateModel(ModelDefinition* definition);
+
+        static BraxCore::Dictionary<ModelDefinition*> definitions;
+    };
+}

@@ -1,0 +1,315 @@
+#include <BraxEngine/ModelLibrary.h>
+
+#include <BraxEngine/Bone.h>
+#include <BraxEngine/Log.h>
+#include <BraxEngine/ModelDefinition.h>
+#include <BraxEngine/VertexArray.h>
+#include <BraxEngine/VertexFormat.h>
+
+#include <assimp/scene.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+#include <cstring>
+
+namespace BraxEngine
+{
+    namespace
+    {
+        // Floats per vertex of an imported mesh and where each attribute sits.
+        const int vertexSize = 14;
+        const int positionOffset = 0;
+        const int textureCoordOffset = 3;
+        const int normalOffset = 5;
+
+        glm::quat ToQuat(const aiQuaternion& q) { return glm::quat(q.w, q.x, q.y, q.z); }
+
+        const aiNode* FindNode(const aiNode* node, const aiString& name)
+        {
+            if (node == nullptr)
+                return nullptr;
+            if (node->mName == name)
+                return node;
+            for (unsigned int index = 0; index < node->mNumChildren; ++index)
+            {
+                const aiNode* found = FindNode(node->mChildren[index], name);
+                if (found != nullptr)
+                    return found;
+            }
+            return nullptr;
+        }
+
+        Bone* FindBone(ModelDefinition* definition, const aiString& name)
+        {
+            BraxCore::SearchResult found = definition->bones.Find(name.C_Str(), static_cast<int32_t>(name.length));
+            return found.exists ? definition->bones.buffer[found.index]->value : nullptr;
+        }
+
+        Bone* NewBoneFromNode(const aiNode* node)
+        {
+            Bone* bone = new Bone();
+            bone->name.Assign(node->mName.C_Str(), static_cast<int32_t>(node->mName.length));
+            aiVector3D scaling, position;
+            aiQuaternion rotation;
+            node->mTransformation.Decompose(scaling, rotation, position);
+            bone->position = glm::vec3(position.x, position.y, position.z);
+            bone->orientation = ToQuat(rotation);
+            bone->scale = glm::vec3(scaling.x, scaling.y, scaling.z);
+            return bone;
+        }
+
+        // The bone of a node, made with the bones of its ancestors when missing.
+        Bone* GetNodeBone(ModelDefinition* definition, const aiNode* node)
+        {
+            Bone* bone = FindBone(definition, node->mName);
+            if (bone != nullptr)
+                return bone;
+            bone = NewBoneFromNode(node);
+            definition->bones.Add(node->mName.C_Str(), static_cast<int32_t>(node->mName.length), bone);
+            if (node->mParent != nullptr)
+                GetNodeBone(definition, node->mParent)->AttachChild(bone);
+            return bone;
+        }
+
+        // The file's offset turned a quarter about +x first, as the engine's
+        // skeletons expect; the model generator writes its bind poses to match.
+        glm::mat4 OffsetMatrix(const aiMatrix4x4& offset)
+        {
+            aiVector3D scaling, position;
+            aiQuaternion rotation;
+            offset.Decompose(scaling, rotation, position);
+            const glm::quat quarterTurn(std::cos(0.7853982f), std::sin(0.7853982f), 0.0f, 0.0f);
+            glm::quat turned = ToQuat(rotation) * quarterTurn;
+            return glm::translate(glm::mat4(1.0f), glm::vec3(position.x, position.y, position.z)) *
+                   glm::mat4_cast(turned) * glm::scale(glm::mat4(1.0f), glm::vec3(scaling.x, scaling.y, scaling.z));
+        }
+
+        // The skeleton bone of a mesh's bone, or null (reported) when no node
+        // carries its name.
+        Bone* GetMeshBone(const aiScene* scene, ModelDefinition* definition, const aiBone* meshBone)
+        {
+            Bone* bone = FindBone(definition, meshBone->mName);
+            if (bone != nullptr)
+            {
+                // The last mesh to list a bone decides its offset.
+                bone->offsetMatrix = OffsetMatrix(meshBone->mOffsetMatrix);
+                return bone;
+            }
+            const aiNode* node = FindNode(scene->mRootNode, meshBone->mName);
+            if (node == nullptr)
+            {
+                PostError("ModelLibrary::ProcessNode() - Bone %s names no node, skipped.", meshBone->mName.C_Str());
+                return nullptr;
+            }
+            bone = NewBoneFromNode(node);
+            bone->offsetMatrix = OffsetMatrix(meshBone->mOffsetMatrix);
+            definition->bones.Add(meshBone->mName.C_Str(), static_cast<int32_t>(meshBone->mName.length), bone);
+            if (node->mParent != nullptr)
+                GetNodeBone(definition, node->mParent)->AttachChild(bone);
+            return bone;
+        }
+
+        MeshBoneWeights* ImportBoneWeights(const aiScene* scene, const aiMesh* mesh, ModelDefinition* definition)
+        {
+            MeshBoneWeights* list = new MeshBoneWeights();
+            for (unsigned int index = 0; index < mesh->mNumBones; ++index)
+            {
+                const aiBone* meshBone = mesh->mBones[index];
+                Bone* bone = GetMeshBone(scene, definition, meshBone);
+                if (bone == nullptr)
+                    continue;
+                BoneWeights* entry = new BoneWeights();
+                entry->boneName = bone->name;
+                for (unsigned int weight = 0; weight < meshBone->mNumWeights; ++weight)
+                {
+                    const aiVertexWeight& pair = meshBone->mWeights[weight];
+                    if (pair.mVertexId >= mesh->mNumVertices)
+                    {
+                        PostError("ModelLibrary::ProcessNode() - Bone %s weights vertex %u of %u, skipped.",
+                                  meshBone->mName.C_Str(), pair.mVertexId, mesh->mNumVertices);
+                        continue;
+                    }
+                    entry->weights.PushBack(VertexWeight{pair.mVertexId, pair.mWeight});
+                }
+                list->PushBack(entry);
+            }
+            return list;
+        }
+
+        VertexArray* ImportGeometry(const aiMesh* mesh, const aiMatrix4x4& world, const aiMatrix3x3& normalMatrix)
+        {
+            if (mesh->mNumFaces > UINT32_MAX / 3)
+                return nullptr;
+            for (unsigned int face = 0; face < mesh->mNumFaces; ++face)
+            {
+                if (mesh->mFaces[face].mNumIndices != 3)
+                    return nullptr;
+            }
+            VertexArray* geometry = new VertexArray(0, VertexFormat::P3T2N3T3B3);
+            if (!geometry->SetVertexData(mesh->mNumVertices, nullptr) ||
+                !geometry->SetIndexData(3 * mesh->mNumFaces, nullptr))
+            {
+                delete geometry;
+                return nullptr;
+            }
+
+            float* vertices = geometry->MapVertexData();
+            // What the file lacks (texture coordinates, normals) stays zero;
+            // tangents and bitangents are computed when the first model is made.
+            if (mesh->mNumVertices > 0)
+                std::memset(vertices, 0, sizeof(float) * vertexSize * mesh->mNumVertices);
+            const aiVector3D* textureCoords = mesh->mTextureCoords[0];
+            for (unsigned int index = 0; index < mesh->mNumVertices; ++index)
+            {
+                float* vertex = vertices + static_cast<size_t>(index) * vertexSize;
+                if (mesh->mVertices != nullptr)
+                {
+                    aiVector3D position = world * mesh->mVertices[index];
+                    vertex[positionOffset + 0] = position.x;
+                    vertex[positionOffset + 1] = position.y;
+                    vertex[positionOffset + 2] = position.z;
+                }
+                if (textureCoords != nullptr)
+                {
+                    vertex[textureCoordOffset + 0] = textureCoords[index].x;
+                    vertex[textureCoordOffset + 1] = textureCoords[index].y;
+                }
+                if (mesh->mNormals != nullptr)
+                {
+                    aiVector3D normal = normalMatrix * mesh->mNormals[index];
+                    vertex[normalOffset + 0] = normal.x;
+                    vertex[normalOffset + 1] = normal.y;
+                    vertex[normalOffset + 2] = normal.z;
+                }
+            }
+            geometry->UnmapVertexData();
+
+            uint32_t* indices = geometry->MapIndexData();
+            for (unsigned int face = 0; face < mesh->mNumFaces; ++face)
+            {
+                for (int corner = 0; corner < 3; ++corner)
+                {
+                    unsigned int vertexIndex = mesh->mFaces[face].mIndices[corner];
+                    // Never an index past the vertices: the renderer and Bullet trust them.
+                    indices[3 * face + corner] = vertexIndex < mesh->mNumVertices ? vertexIndex : 0;
+                }
+            }
+            geometry->UnmapIndexData();
+            return geometry;
+        }
+
+        bool KeysAreUsable(const aiNodeAnim* channel)
+        {
+            if (channel->mNumRotationKeys != channel->mNumPositionKeys ||
+                channel->mNumScalingKeys != channel->mNumPositionKeys)
+            {
+                PostError("ModelLibrary::CreateDefinition() - Channel %s has %u position, %u rotation and %u "
+                          "scaling keys, skipped.",
+                          channel->mNodeName.C_Str(), channel->mNumPositionKeys, channel->mNumRotationKeys,
+                          channel->mNumScalingKeys);
+                return false;
+            }
+            for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
+            {
+                if (!std::isfinite(channel->mPositionKeys[key].mTime))
+                {
+                    PostError("ModelLibrary::CreateDefinition() - Channel %s has a key without a time, skipped.",
+                              channel->mNodeName.C_Str());
+                    return false;
+                }
+            }
+            return true;
+        }
+
+        void ImportAnimations(const aiScene* scene, ModelDefinition* definition)
+        {
+            double offset = 0.0;
+            for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
+            {
+                const aiAnimation* imported = scene->mAnimations[animationIndex];
+                // Key times count ticks: seconds are ticks / ticks per second
+                // (this importer counts COLLADA times in milliseconds), or the
+                // ticks themselves when the file gives no rate.
+                const double ticksPerSecond = imported->mTicksPerSecond > 0.0 ? imported->mTicksPerSecond : 1.0;
+                for (unsigned int channelIndex = 0; channelIndex < imported->mNumChannels; ++channelIndex)
+                {
+                    const aiNodeAnim* channel = imported->mChannels[channelIndex];
+                    if (!KeysAreUsable(channel))
+                        continue;
+                    Bone* bone = FindBone(definition, channel->mNodeName);
+                    if (bone == nullptr)
+                    {
+                        const aiNode* node = FindNode(scene->mRootNode, channel->mNodeName);
+                        if (node == nullptr)
+                        {
+                            PostError("ModelLibrary::CreateDefinition() - Channel %s names no node, skipped.",
+                                      channel->mNodeName.C_Str());
+                            continue;
+                        }
+                        bone = GetNodeBone(definition, node);
+                    }
+
+                    ChannelKeyMap* keyMap = new ChannelKeyMap();
+                    definition->animation.channelKeyMaps.PushBack(keyMap);
+                    definition->channels.Add(keyMap, bone);
+                    for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
+                    {
+                        double time = offset + channel->mPositionKeys[key].mTime / ticksPerSecond;
+                        uint32_t keyFrame = definition->animation.AddKeyFrame(time);
+                        TransformAnimationKey* transform = new TransformAnimationKey();
+                        const aiVector3D& position = channel->mPositionKeys[key].mValue;
+                        const aiVector3D& scaling = channel->mScalingKeys[key].mValue;
+                        transform->position = glm::vec3(position.x, position.y, position.z);
+                        transform->rotation = ToQuat(channel->mRotationKeys[key].mValue);
+                        transform->scale = glm::vec3(scaling.x, scaling.y, scaling.z);
+                        definition->keys.PushBack(transform);
+                        keyMap->Add(static_cast<int>(keyFrame), transform);
+                    }
+                }
+                offset += imported->mDuration / ticksPerSecond;
+            }
+        }
+    }
+
+    ModelDefinition* ModelLibrary::CreateDefinition(const aiScene* scene)
+    {
+        if (scene == nullptr || scene->mRootNode == nullptr)
+            return nullptr;
+        ModelDefinition* definition = new ModelDefinition();
+        ProcessNode(scene, scene->mRootNode, aiMatrix4x4(), definition);
+        ImportAnimations(scene, definition);
+        return definition;
+    }
+
+    void ModelLibrary::ProcessNode(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parentTransform,
+                                   ModelDefinition* definition)
+    {
+        const aiMatrix4x4 world = parentTransform * node->mTransformation;
+        aiMatrix3x3 normalMatrix(world);
+        normalMatrix.Inverse().Transpose();
+
+        for (unsigned int index = 0; index < node->mNumMeshes; ++index)
+        {
+            if (node->mMeshes[index] >= scene->mNumMeshes)
+                continue;
+            const aiMesh* mesh = scene->mMeshes[node->mMeshes[index]];
+            if (mesh->mPrimitiveTypes != aiPrimitiveType_TRIANGLE)
+                continue;
+            VertexArray* geometry = ImportGeometry(mesh, world, normalMatrix);
+            if (geometry == nullptr)
+            {
+                PostError("ModelLibrary::ProcessNode() - Mesh %s is too large or not made of triangles, skipped.",
+                          mesh->mName.C_Str());
+                continue;
+            }
+            definition->vertexArrays.PushBack(geometry);
+            definition->materials.PushBack(nullptr);
+            definition->meshBoneWeights.PushBack(mesh->HasBones() ? ImportBoneWeights(scene, mesh, definition)
+                                                                  : nullptr);
+        }
+
+        for (unsigned int index = 0; index < node->mNumChildren; ++index)
+            ProcessNode(scene, node->mChildren[index], world, definition);
+    }
+}
