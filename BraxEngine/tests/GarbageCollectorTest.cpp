@@ -1,5 +1,6 @@
 #include <BraxEngine/Framebuffer.h>
 #include <BraxEngine/GarbageCollector.h>
+#include <BraxEngine/Shader.h>
 #include <BraxEngine/Texture2D.h>
 #include <BraxEngine/VertexArray.h>
 
@@ -50,21 +51,26 @@ TEST(GarbageCollector, MarkedTextureLivesThroughOnePassAndGoesInTheSecond)
 
 // The other lists follow the same scheme; the sanitizer's leak check sees
 // whether the objects went.
-TEST(GarbageCollector, FramebuffersAndVertexArraysGoInTheSecondPass)
+TEST(GarbageCollector, ShadersFramebuffersAndVertexArraysGoInTheSecondPass)
 {
     Texture2D texture(2, 2, BraxImage::ImageFormat_RGBA8, nullptr);
     Framebuffer* framebuffer = new Framebuffer(1);
     framebuffer->AttachColourBuffer(&texture, 0);
     GarbageCollector::MarkForCollection(framebuffer);
     GarbageCollector::MarkForCollection(new VertexArray(0, BraxEngine::VertexFormat::P3));
+    GarbageCollector::MarkForCollection(new BraxEngine::Shader("void main() {}", nullptr));
 
+    GarbageCollector::CollectShaders();
     GarbageCollector::CollectFramebuffers();
     GarbageCollector::CollectVertexArrays();
     EXPECT_NE(texture.framebuffers.root, nullptr);
     EXPECT_NE(GarbageCollector::vertexArrays.root, nullptr);
+    EXPECT_NE(GarbageCollector::shaders.root, nullptr);
 
+    GarbageCollector::CollectShaders();
     GarbageCollector::CollectFramebuffers();
     GarbageCollector::CollectVertexArrays();
+    EXPECT_EQ(GarbageCollector::shaders.root, nullptr);
     EXPECT_EQ(texture.framebuffers.root, nullptr);
     EXPECT_EQ(GarbageCollector::framebuffers.root, nullptr);
     EXPECT_EQ(GarbageCollector::vertexArrays.root, nullptr);

@@ -5,6 +5,7 @@
 namespace BraxEngine
 {
     class Framebuffer;
+    class Shader;
     class Texture2D;
     class VertexArray;
 
@@ -19,20 +20,24 @@ namespace BraxEngine
 
     // Deletes GPU-backed objects only after the frames that may still draw them
     // have run: an object marked during a frame survives that frame's pass and
-    // goes in the next one. Main thread only.
+    // goes in the next one. Main thread only. The game loop collects textures,
+    // shaders, framebuffers and vertex arrays, in that order, after each frame.
     class GarbageCollector
     {
     public:
         static void MarkForCollection(Texture2D* texture);
+        static void MarkForCollection(Shader* shader);
         static void MarkForCollection(Framebuffer* framebuffer);
         static void MarkForCollection(VertexArray* vertexArray);
 
         // One pass over one list each.
         static void CollectTextures();
+        static void CollectShaders();
         static void CollectFramebuffers();
         static void CollectVertexArrays();
 
         static BraxCore::List<GCItem<Texture2D>> textures;
+        static BraxCore::List<GCItem<Shader>> shaders;
         static BraxCore::List<GCItem<Framebuffer>> framebuffers;
         static BraxCore::List<GCItem<VertexArray>> vertexArrays;
     };

@@ -1,17 +1,31 @@
 #include <BraxEngine/GarbageCollector.h>
 
 #include <BraxEngine/Framebuffer.h>
+#include <BraxEngine/Shader.h>
 #include <BraxEngine/Texture2D.h>
 #include <BraxEngine/VertexArray.h>
 
 namespace BraxEngine
 {
     BraxCore::List<GCItem<Texture2D>> GarbageCollector::textures;
+    BraxCore::List<GCItem<Shader>> GarbageCollector::shaders;
     BraxCore::List<GCItem<Framebuffer>> GarbageCollector::framebuffers;
     BraxCore::List<GCItem<VertexArray>> GarbageCollector::vertexArrays;
 
     namespace
     {
+        template <typename T>
+        void DeleteObject(T* object)
+        {
+            delete object;
+        }
+
+        // Every deletion of a shader goes through its own destruction.
+        void DeleteObject(Shader* shader)
+        {
+            shader->Destroy();
+        }
+
         // A counter of 1 lets the object live through the pass of the frame in
         // which it was marked, while the queue recorded before still draws it.
         template <typename T>
@@ -33,7 +47,7 @@ namespace BraxEngine
                 }
                 else
                 {
-                    delete item->value.object;
+                    DeleteObject(item->value.object);
                     delete list.Remove(item);
                 }
                 item = next;
@@ -42,10 +56,12 @@ namespace BraxEngine
     }
 
     void GarbageCollector::MarkForCollection(Texture2D* texture) { Mark(textures, texture); }
+    void GarbageCollector::MarkForCollection(Shader* shader) { Mark(shaders, shader); }
     void GarbageCollector::MarkForCollection(Framebuffer* framebuffer) { Mark(framebuffers, framebuffer); }
     void GarbageCollector::MarkForCollection(VertexArray* vertexArray) { Mark(vertexArrays, vertexArray); }
 
     void GarbageCollector::CollectTextures() { Collect(textures); }
+    void GarbageCollector::CollectShaders() { Collect(shaders); }
     void GarbageCollector::CollectFramebuffers() { Collect(framebuffers); }
     void GarbageCollector::CollectVertexArrays() { Collect(vertexArrays); }
 }
