@@ -76,8 +76,14 @@ endfunction()
 # folder, the data folder is assembled before the target is built, and the
 # target's sources see the folder as BRAX_DATA_DIR.
 function(brax_use_data target)
-  file(GENERATE OUTPUT $<TARGET_FILE_DIR:${target}>/config.lua
-    CONTENT "Directories = {\n    Data = [==[${BRAX_DATA_DIR}]==]\n};\n")
+  # Targets of one folder share its "config.lua", which is written once.
+  get_property(written GLOBAL PROPERTY BRAX_CONFIG_LUA_WRITTEN)
+  get_target_property(folder ${target} BINARY_DIR)
+  if(NOT folder IN_LIST written)
+    file(GENERATE OUTPUT $<TARGET_FILE_DIR:${target}>/config.lua
+      CONTENT "Directories = {\n    Data = [==[${BRAX_DATA_DIR}]==]\n};\n")
+    set_property(GLOBAL APPEND PROPERTY BRAX_CONFIG_LUA_WRITTEN ${folder})
+  endif()
   add_dependencies(${target} BraxData)
   target_compile_definitions(${target} PRIVATE BRAX_DATA_DIR="${BRAX_DATA_DIR}")
 endfunction()

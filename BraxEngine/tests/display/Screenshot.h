@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// What the X server shows, read with real X tools.
+
+struct Colour
+{
+    int red, green, blue;
+};
+
+// The colour of one pixel of the window, from the top left, in a screenshot
+// that xwd takes of it.
+bool ScreenshotPixel(unsigned long window, int x, int y, Colour& colour, std::string& error);
+
+// Keeps a screenshot of the window as <name>.xwd in the working folder, and as
+// <name>.png when ImageMagick's convert is there, for a person to look at.
+void SaveScreenshot(unsigned long window, const char* name);
+
+// Waits until the window is mapped and viewable on the connection (a Display*).
+bool WaitUntilViewable(void* display, unsigned long window);
+
+// Lets the server finish every request of the connection (a Display*).
+void SyncDisplay(void* display);
