@@ -86,17 +86,10 @@ namespace
         EXPECT_NEAR(p[3], expected.a, tolerance);
     }
 
-    // The renderer starts once per process, as in the game.
     class TextureDrawTest : public testing::Test
     {
     protected:
         static void SetUpTestSuite() { started = Renderer::Startup(); }
-
-        static void TearDownTestSuite()
-        {
-            Renderer::CollectGarbage();
-            Renderer::Shutdown();
-        }
 
         void SetUp() override
         {

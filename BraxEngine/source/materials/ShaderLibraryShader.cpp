@@ -1,0 +1,100 @@
+#include <BraxEngine/ShaderLibraryShader.h>
+
+#include <BraxEngine/Log.h>
+
+#include <BraxCore/Assert.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace BraxEngine
+{
+    namespace
+    {
+        char* CopyText(const char* text)
+        {
+            if (text == nullptr)
+                return nullptr;
+            const size_t size = std::strlen(text) + 1;
+            char* copy = static_cast<char*>(std::malloc(size));
+            BRAXCORE_ASSERT(copy != nullptr);
+            std::memcpy(copy, text, size);
+            return copy;
+        }
+    }
+
+    ShaderLibraryShader::ShaderLibraryShader(const char* id)
+        : id(CopyText(id)), includes(), anonymousIncludes(), source(nullptr), building(false)
+    {
+    }
+
+    ShaderLibraryShader::~ShaderLibraryShader()
+    {
+        ClearIncludes();
+        std::free(this->id);
+        std::free(this->source);
+    }
+
+    const char* ShaderLibraryShader::GetSource()
+    {
+        if (this->source == nullptr)
+            BuildSource();
+        return this->source;
+    }
+
+    void ShaderLibraryShader::SetSource(const char* text)
+    {
+        std::free(this->source);
+        this->source = CopyText(text != nullptr ? text : "");
+    }
+
+    void ShaderLibraryShader::AddInclude(ShaderLibraryShader* shader)
+    {
+        this->includes.Append(shader);
+    }
+
+    void ShaderLibraryShader::AddAnonymousInclude(const char* text)
+    {
+        ShaderLibraryShader* include = new ShaderLibraryShader(nullptr);
+        include->SetSource(text);
+        this->includes.Append(include);
+        this->anonymousIncludes.Append(include);
+    }
+
+    void ShaderLibraryShader::BuildSource()
+    {
+        std::free(this->source);
+        this->source = nullptr;
+        this->building = true;
+        std::string built;
+        for (BraxCore::ListItem<ShaderLibraryShader*>* item = this->includes.root; item != nullptr; item = item->next)
+        {
+            ShaderLibraryShader* include = item->value;
+            if (include->source == nullptr && include->building)
+            {
+                PostError("ShaderLibrary - The include of '%s' in '%s' closes an include cycle; it adds nothing there.",
+                          include->id != nullptr ? include->id : "", this->id != nullptr ? this->id : "");
+                continue;
+            }
+            built += include->GetSource();
+        }
+        this->building = false;
+        this->source = CopyText(built.c_str());
+    }
+
+    void ShaderLibraryShader::ClearIncludes()
+    {
+        for (BraxCore::ListItem<ShaderLibraryShader*>* item = this->anonymousIncludes.root; item != nullptr; item = item->next)
+            delete item->value;
+        this->anonymousIncludes.Clear();
+        this->includes.Clear();
+    }
+
+    void ShaderLibraryShader::Reset()
+    {
+        ClearIncludes();
+        std::free(this->source);
+        this->source = nullptr;
+    }
+}
