@@ -1,13 +1,11 @@
 #include <BraxEngine/AudioComposer.h>
 
+#include "ChildProcess.h"
 #include "EngineStateReset.h"
 #include "TemporaryWorkingFolder.h"
 #include "WaveFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdint>
@@ -15,8 +13,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -37,35 +33,6 @@ namespace
         EXPECT_TRUE(AudioComposer::Play(sound));
         AudioComposer::WaitForSounds();
         AudioComposer::Shutdown();
-    }
-
-    int RunChild(const std::vector<std::string>& environment)
-    {
-        std::vector<std::string> variables = environment;
-        for (char** variable = environ; *variable != nullptr; ++variable)
-        {
-            std::string text = *variable;
-            bool replaced = false;
-            for (const std::string& own : environment)
-                replaced = replaced || text.compare(0, own.find('=') + 1, own, 0, own.find('=') + 1) == 0;
-            if (!replaced)
-                variables.push_back(text);
-        }
-        std::vector<char*> envp;
-        for (std::string& variable : variables)
-            envp.push_back(&variable[0]);
-        envp.push_back(nullptr);
-
-        std::string program = "/proc/self/exe";
-        std::string filter = "--gtest_filter=AudioWaveOutput.ChildProcessPlaysTheSound";
-        char* argv[] = {&program[0], &filter[0], nullptr};
-        pid_t child = 0;
-        if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-            return -1;
-        int status = 0;
-        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
     }
 
     // The 16-bit samples of a simple RIFF WAVE file's "data" chunk.
@@ -109,9 +76,11 @@ namespace
                      "[wave]\n"
                      "file = " + folder.path + "/output.wav\n");
 
-        int result = RunChild({"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + folder.path + "/alsoft.conf",
-                               std::string(soundVariable) + "=" + folder.path + "/tone.wav"});
-        ASSERT_EQ(result, 0);
+        ChildProcess child;
+        child.test = "AudioWaveOutput.ChildProcessPlaysTheSound";
+        child.set = {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + folder.path + "/alsoft.conf",
+                     std::string(soundVariable) + "=" + folder.path + "/tone.wav"};
+        ASSERT_EQ(child.Run(), 0);
 
         std::vector<std::int16_t> output = ReadSamples(folder.Read("output.wav"));
         ASSERT_GT(output.size(), tone.size());

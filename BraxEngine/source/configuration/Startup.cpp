@@ -1,0 +1,93 @@
+#include <BraxEngine/Startup.h>
+
+#include <BraxEngine/AudioComposer.h>
+#include <BraxEngine/Config.h>
+#include <BraxEngine/Log.h>
+#include <BraxEngine/ModelLibrary.h>
+#include <BraxEngine/Renderer.h>
+#include <BraxEngine/Texture2DLibrary.h>
+#include <BraxEngine/ThreadCache.h>
+
+#include <BraxCore/CommandLine.h>
+#include <BraxCore/IO.h>
+#include <BraxCore/Script.h>
+
+#include "ExecutableFolder.h"
+
+#include <string>
+
+namespace BraxEngine
+{
+    namespace
+    {
+        // The first value of the option "config", or null.
+        const char* FindConfigFile(const BraxCore::CommandLine& commandLine)
+        {
+            BraxCore::SearchResult found = commandLine.options.Find("config");
+            if (!found.exists)
+                return nullptr;
+            const BraxCore::Vector<char*>* values = commandLine.options.buffer[found.index]->value;
+            // The vector's last entry is always a null that its count includes.
+            return values != nullptr && values->count > 1 ? values->buffer[0] : nullptr;
+        }
+    }
+
+    bool Startup(int argc, char** argv)
+    {
+        BraxCore::CommandLine commandLine(argc, argv);
+
+        // Started through PATH, the first argument names no folder: the
+        // system still knows where the executable is, and "config.lua" is
+        // beside it.
+        std::string executableFolder = commandLine.executableFolder != nullptr ? commandLine.executableFolder : "";
+        if (executableFolder.empty())
+            executableFolder = GetExecutableFolder();
+        if (!executableFolder.empty())
+            BraxCore::IO::SetCurrentDirectory(executableFolder.c_str());
+
+        if (LoadUserConfig() && dataDirectory != nullptr && dataDirectory[0] != '\0')
+            BraxCore::IO::SetCurrentDirectory(dataDirectory);
+
+        if (CreateConfigScript())
+        {
+            const char* configFile = FindConfigFile(commandLine);
+            if (configFile != nullptr)
+                ExecuteConfigFile(configFile);
+        }
+
+        StartLogging(GetLogFileName());
+        ThreadCache::Startup();
+
+        Log("Starting Rendering Sub-System...");
+        if (!Renderer::Startup())
+            return false;
+
+        Log("Loading Shaders...");
+        // The shader library loads "engine/shaders/cg" and then "shaders/cg",
+        // both recursively, here once it exists.
+
+        Log("Starting Audio Sub-System...");
+        if (!AudioComposer::Startup())
+            return false;
+
+        Log("Initializing Texture Library...");
+        Log("Initializing Material Library...");
+        Log("Initializing Model Library...");
+        return true;
+    }
+
+    void Shutdown()
+    {
+        ModelLibrary::Shutdown();
+        // The material and then the shader library shut down here, between
+        // the models and the textures, once they exist.
+        Texture2DLibrary::Shutdown();
+        Renderer::Shutdown();
+        AudioComposer::Shutdown();
+
+        delete configScript;
+        configScript = nullptr;
+        StopLogging();
+        ThreadCache::Shutdown();
+    }
+}

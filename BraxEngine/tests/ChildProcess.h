@@ -1,0 +1,67 @@
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+// Runs one test of this very test program in a process of its own, for what
+// happens once per process (OpenAL Soft's configuration, the engine's
+// start-up). The child gets this process's environment with `set` applied
+// ("NAME=value") and the names in `unset` removed.
+struct ChildProcess
+{
+    std::string test;                       // the gtest filter
+    std::string argv0 = "/proc/self/exe";   // what the child sees as its first argument
+    std::vector<std::string> arguments;     // after the filter
+    std::vector<std::string> set;
+    std::vector<std::string> unset;
+    std::string workingDirectory;           // empty: this process's
+
+    // The child's exit code; -1 when it could not run or did not exit.
+    int Run() const
+    {
+        std::vector<std::string> variables = set;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+        {
+            std::string text = *variable;
+            std::string name = text.substr(0, text.find('='));
+            bool dropped = false;
+            for (const std::string& own : set)
+                dropped = dropped || own.substr(0, own.find('=')) == name;
+            for (const std::string& removed : unset)
+                dropped = dropped || removed == name;
+            if (!dropped)
+                variables.push_back(text);
+        }
+        std::vector<char*> envp;
+        for (std::string& variable : variables)
+            envp.push_back(&variable[0]);
+        envp.push_back(nullptr);
+
+        std::vector<std::string> words = {argv0, "--gtest_filter=" + test};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(&word[0]);
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!workingDirectory.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+        pid_t child = 0;
+        int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return -1;
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+};
