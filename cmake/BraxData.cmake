@@ -78,7 +78,11 @@ endfunction()
 function(brax_use_data target)
   # Targets of one folder share its "config.lua", which is written once.
   get_property(written GLOBAL PROPERTY BRAX_CONFIG_LUA_WRITTEN)
-  get_target_property(folder ${target} BINARY_DIR)
+  # The folder of the executable: its own output folder when it has one.
+  get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT folder)
+    get_target_property(folder ${target} BINARY_DIR)
+  endif()
   if(NOT folder IN_LIST written)
     file(GENERATE OUTPUT $<TARGET_FILE_DIR:${target}>/config.lua
       CONTENT "Directories = {\n    Data = [==[${BRAX_DATA_DIR}]==]\n};\n")
