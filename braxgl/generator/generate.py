@@ -12,6 +12,10 @@ Outputs, in the output folder:
   include/braxgl/Enums.h           the constants of every section's feature or extension
   EntryPointStorage.cpp            the pointers' and flags' definitions
   SectionTable.cpp                 the entry-point and section tables the loader walks
+  wrappers/<Table>Wrappers.cpp     the debug call wrappers of one table, the one template
+                                   of braxgl/wrappers/DebugWrapper.h instantiated per entry point
+  wrappers/DebugWrappers.h         their declarations and the per-table arrays
+  wrappers/DebugWrapperList.h      BRAXGL_DEBUG_WRAPPER(table, name) for every wrapper, in order
 """
 
 import argparse
@@ -130,6 +134,14 @@ class Registry:
         return self.required(self.extensions[name], api)
 
 
+class WrapperTable:
+    def __init__(self, name, count, first):
+        self.name = name
+        self.expected = count
+        self.first = first
+        self.entry_points = []
+
+
 class Section:
     def __init__(self, kind, name, count, shared):
         self.kind = kind
@@ -142,6 +154,7 @@ class Section:
 
 def read_manifest(path):
     sections = []
+    tables = []
     with open(path) as manifest:
         for number, line in enumerate(manifest, 1):
             words = line.split("#", 1)[0].split()
@@ -150,10 +163,16 @@ def read_manifest(path):
             if len(words) < 3 or not words[2].isdigit():
                 raise GeneratorError("%s:%d: expected '<kind> <name> <count>'" % (path, number))
             kind, name, count = words[0], words[1], int(words[2])
+            if kind == "wrappers":
+                if len(words) != 4 or not re.fullmatch(r"[A-Za-z0-9]+", name):
+                    raise GeneratorError("%s:%d: expected 'wrappers <table> <count> <first entry point>'"
+                                         % (path, number))
+                tables.append(WrapperTable(name, count, words[3]))
+                continue
             if kind not in ("core", "version", "shared", "extension", "compatibility", "wgl"):
                 raise GeneratorError("%s:%d: unknown kind %s" % (path, number, kind))
             sections.append(Section(kind, name, count, words[3:]))
-    return sections
+    return sections, tables
 
 
 def read_exceptions(path):
@@ -296,6 +315,38 @@ def check(sections, no_wrapper):
         raise GeneratorError("\n".join(errors))
 
 
+def split_wrappers(sections, tables):
+    """Deals the entry points, in loading order, to the wrapper tables, each from
+    its first entry point on; every table's count must come out exactly."""
+    names = [n for s in sections for n in s.entry_points]
+    errors = []
+    if not tables:
+        errors.append("no wrapper tables")
+    start = 0
+    for number, table in enumerate(tables):
+        if table.first not in names:
+            errors.append("wrappers %s: no entry point %s" % (table.name, table.first))
+            continue
+        begin = names.index(table.first)
+        if begin != start:
+            errors.append("wrappers %s starts at %s, entry point %d, where the tables before it end at %d (%s)"
+                          % (table.name, table.first, begin, start, names[start] if start < len(names) else "the end"))
+        following = [t for t in tables[number + 1:] if t.first in names]
+        end = names.index(following[0].first) if following else len(names)
+        table.entry_points = names[begin:end]
+        if len(table.entry_points) != table.expected:
+            errors.append("wrappers %s: %d entry points, expected %d" % (table.name, len(table.entry_points),
+                                                                        table.expected))
+        start = end
+    if sum(len(t.entry_points) for t in tables) != len(names):
+        errors.append("%d wrappers, expected one for each of the %d entry points"
+                      % (sum(len(t.entry_points) for t in tables), len(names)))
+    if len(set(t.name for t in tables)) != len(tables):
+        errors.append("two wrapper tables of one name")
+    if errors:
+        raise GeneratorError("\n".join(errors))
+
+
 def flag_name(extension):
     if extension.startswith("GL_"):
         return "BraxGL" + extension[2:]
@@ -373,13 +424,56 @@ def storage_source(sections, commands):
     return "\n".join(lines)
 
 
-def table_source(sections, no_wrapper):
+def wrapper_header(tables, commands):
+    lines = [BANNER, "#pragma once", "", "#include <braxgl/EntryPoints.h>", "",
+             "#pragma GCC visibility push(hidden)", ""]
+    for table in tables:
+        lines.append("// %s" % table.name)
+        for name in table.entry_points:
+            lines.append("extern const %s braxglDebug_%s;" % (commands[name].type_name(), name))
+        lines.append("// The table's wrappers in loading order, as BraxGLproc.")
+        lines.append("extern const BraxGLproc braxglDebugWrappers_%s[%d];" % (table.name, len(table.entry_points)))
+        lines.append("")
+    lines += ["#pragma GCC visibility pop", ""]
+    return "\n".join(lines)
+
+
+def wrapper_list(tables):
+    lines = [BANNER, "// Every debug call wrapper in loading order: BRAXGL_DEBUG_WRAPPER(table, entry point)."]
+    for table in tables:
+        for name in table.entry_points:
+            lines.append("BRAXGL_DEBUG_WRAPPER(%s, %s)" % (table.name, name))
+    lines.append("")
+    return "\n".join(lines)
+
+
+def wrapper_source(table, commands):
+    lines = [BANNER, '#include "DebugWrapper.h"', '#include "DebugWrappers.h"', "",
+             "namespace", "{"]
+    for name in table.entry_points:
+        lines.append('    constexpr char name_%s[] = "%s";' % (name, name))
+    lines += ["}", ""]
+    for name in table.entry_points:
+        lines.append("constexpr %s braxglDebug_%s = braxglDebugWrapper<&braxglDriver_%s, name_%s>;" % (
+            commands[name].type_name(), name, name, name))
+    lines += ["", "const BraxGLproc braxglDebugWrappers_%s[%d] = {" % (table.name, len(table.entry_points))]
+    for name in table.entry_points:
+        lines.append("    reinterpret_cast<BraxGLproc>(braxglDebug_%s)," % name)
+    lines += ["};", ""]
+    return "\n".join(lines)
+
+
+def table_source(sections, no_wrapper, tables):
     kinds = {"core": "BraxGLsection_Core", "version": "BraxGLsection_Version",
              "shared": "BraxGLsection_Shared", "extension": "BraxGLsection_Extension",
              "compatibility": "BraxGLsection_Compatibility", "wgl": "BraxGLsection_WGL"}
-    lines = [BANNER, '#include "Sections.h"', '#include "Interceptors.h"', "",
+    lines = [BANNER, '#include "Sections.h"', '#include "Interceptors.h"', '#include "DebugWrappers.h"', "",
              "#include <braxgl/EntryPoints.h>", "#include <braxgl/ExtensionFlags.h>", "",
              "const BraxGLentryPoint braxglEntryPoints[] = {"]
+    wrapper_of = {}
+    for table in tables:
+        for position, name in enumerate(table.entry_points):
+            wrapper_of[name] = "&braxglDebugWrappers_%s[%d]" % (table.name, position)
     first = {}
     index = 0
     for number, section in enumerate(sections):
@@ -389,7 +483,8 @@ def table_source(sections, no_wrapper):
             if name in INTERCEPTED:
                 interceptor = "reinterpret_cast<BraxGLproc>(&braxgl%s)" % name[2:]
             wrapper = 0 if name in no_wrapper else 1
-            lines.append('    {"%s", &%s, &braxglDriver_%s, %s, %d},' % (name, name, name, interceptor, wrapper))
+            lines.append('    {"%s", &%s, &braxglDriver_%s, %s, %d, %s},' % (
+                name, name, name, interceptor, wrapper, wrapper_of[name]))
             index += 1
     lines += ["};", "const unsigned braxglEntryPointCount = %d;" % index, ""]
 
@@ -428,10 +523,11 @@ def main():
     try:
         gl = Registry(arguments.gl, {})
         wgl = Registry(arguments.wgl, WGL_SCALAR_TYPES)
-        sections = read_manifest(arguments.manifest)
+        sections, tables = read_manifest(arguments.manifest)
         exceptions, no_wrapper = read_exceptions(arguments.exceptions)
         derive(sections, gl, wgl, exceptions)
         check(sections, no_wrapper)
+        split_wrappers(sections, tables)
     except (GeneratorError, OSError, ET.ParseError) as error:
         sys.stderr.write("generate.py: %s\n" % error)
         return 1
@@ -442,7 +538,11 @@ def main():
     write(os.path.join(out, "include/braxgl/ExtensionFlags.h"), flag_header(sections))
     write(os.path.join(out, "include/braxgl/Enums.h"), enum_header(sections, gl, wgl, exceptions))
     write(os.path.join(out, "EntryPointStorage.cpp"), storage_source(sections, commands))
-    write(os.path.join(out, "SectionTable.cpp"), table_source(sections, no_wrapper))
+    write(os.path.join(out, "SectionTable.cpp"), table_source(sections, no_wrapper, tables))
+    write(os.path.join(out, "wrappers/DebugWrappers.h"), wrapper_header(tables, commands))
+    write(os.path.join(out, "wrappers/DebugWrapperList.h"), wrapper_list(tables))
+    for table in tables:
+        write(os.path.join(out, "wrappers/%sWrappers.cpp" % table.name), wrapper_source(table, commands))
     return 0
 
 

@@ -4,12 +4,21 @@
 
 #include <cstring>
 
-void braxglInstallDebugWrappers(const BraxGLsection&)
+void braxglInstallDebugWrappers(const BraxGLsection& section)
 {
-    // The seam for the generated call wrappers: for each of the section's
-    // entry points whose hasDebugWrapper is set, the public pointer gets the
-    // wrapper, which reaches the driver through the driver pointer. Until
-    // they are generated, debug contexts call the driver directly.
+    for (unsigned i = 0; i < section.entryPointCount; ++i)
+    {
+        const BraxGLentryPoint& entryPoint = braxglEntryPoints[section.firstEntryPoint + i];
+        if (!entryPoint.hasDebugWrapper)
+            continue;
+        // The pointers have the entry points' own types; the table only knows their addresses.
+        BraxGLproc driver = nullptr;
+        std::memcpy(&driver, entryPoint.driverPointer, sizeof driver);
+        if (driver == nullptr)
+            continue;
+        BraxGLproc wrapper = *entryPoint.debugWrapper;
+        std::memcpy(entryPoint.publicPointer, &wrapper, sizeof wrapper);
+    }
 }
 
 BraxGLproc braxglGetDebugOutputEmulation(const char* name)

@@ -21,7 +21,8 @@ struct BraxGLentryPoint
     void* publicPointer;       // address of the pointer named after the entry point
     void* driverPointer;       // address of braxglDriver_<name>
     BraxGLproc interceptor;    // the library's own function in place of the driver's, or null
-    unsigned char hasDebugWrapper;
+    unsigned char hasDebugWrapper;     // 0: debug contexts keep the driver's function
+    const BraxGLproc* debugWrapper;    // the entry point's call wrapper, in its table
 };
 
 struct BraxGLsection

@@ -49,6 +49,16 @@ namespace
             *value = 7;
     }
 
+    GLenum BRAXGL_APIENTRY GetError(void)
+    {
+        current->calls.push_back("glGetError");
+        if (current->errors.empty())
+            return 0;
+        GLenum error = current->errors.front();
+        current->errors.pop_front();
+        return error;
+    }
+
     void BRAXGL_APIENTRY Enable(GLenum) { current->calls.push_back("glEnable"); }
     void BRAXGL_APIENTRY Disable(GLenum) { current->calls.push_back("glDisable"); }
     GLboolean BRAXGL_APIENTRY IsEnabled(GLenum)
@@ -106,6 +116,7 @@ namespace
             {"glGetIntegerv", Proc(&GetIntegerv)}, {"glEnable", Proc(&Enable)},
             {"glDisable", Proc(&Disable)},       {"glIsEnabled", Proc(&IsEnabled)},
             {"glGetFloatv", Proc(&GetFloatv)},   {"glGetBooleanv", Proc(&GetBooleanv)},
+            {"glGetError", Proc(&GetError)},
         };
         auto function = functions.find(name);
         if (function != functions.end())

@@ -2,6 +2,7 @@
 
 #include <braxgl/Types.h>
 
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct FakeDriver
     bool hasWGLExtensionsString = true;
     std::string wglExtensions;
     std::set<std::string> missing;          // names the driver does not export
+    std::deque<GLenum> errors;              // pending OpenGL errors, the first read first
     HGLRC context = reinterpret_cast<HGLRC>(0x1000);
     HDC deviceContext = reinterpret_cast<HDC>(0x2000);
 
@@ -46,7 +48,8 @@ struct FakeDriver
     ~FakeDriver();
 
     // The address this driver gives for a name that it exports: a distinct
-    // stand-in that is compared, never called.
+    // stand-in that is compared, never called (glGetError and the entry points
+    // the loader itself calls are real functions).
     static BraxGLproc AddressOf(const std::string& name);
 };
 

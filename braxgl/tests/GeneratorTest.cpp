@@ -90,6 +90,13 @@ TEST(Generator, StopsWhenTheRegistryNoLongerGivesTheLists)
          "extension GL_EXT_direct_state_access: 210 entry points, expected 206"},
         {"an exception for no section", manifest, exceptions + "GL_VANTREL_none drop glClear\n",
          "exceptions for unknown sections: GL_VANTREL_none"},
+        {"a wrapper table's count off by one", Replace(manifest, "wrappers NV 206", "wrappers NV 205"), exceptions,
+         "wrappers NV: 206 entry points, expected 205"},
+        {"a wrapper table that starts elsewhere",
+         Replace(manifest, "wrappers SGI 78 glGetTexFilterFuncSGIS", "wrappers SGI 78 glTexFilterFuncSGIS"), exceptions,
+         "wrappers EXTDirectStateAccess: 225 entry points, expected 224"},
+        {"a wrapper table left out", Replace(manifest, "wrappers WGL 118 wglCreateBufferRegionARB\n", ""),
+         exceptions, "wrappers CompatibilityPixels: 306 entry points, expected 188"},
         {"a line without its count", Replace(manifest, "extension GL_ARB_shadow 0", "extension GL_ARB_shadow"),
          exceptions, "expected '<kind> <name> <count>'"},
     };

@@ -5,6 +5,7 @@
 #include "FakeDriver.h"
 #include "Interceptors.h"
 #include "Loader.h"
+#include "DebugWrappers.h"
 #include "Sections.h"
 
 #include <gtest/gtest.h>
@@ -213,13 +214,63 @@ TEST_F(Loader, GivesDebugContextsDebugOutputAndDecidesOnEmulation)
         ASSERT_EQ(braxglInitAPI(1), 1);
         EXPECT_EQ(BraxGL_ARB_debug_output, 1);
         EXPECT_EQ(context.debugEmulation, c.emulated ? 1 : 0);
-        // Both pointers hold the emulation where the loader emulates, the driver's functions otherwise.
+        // The driver pointers hold the emulation where the loader emulates, the
+        // driver's functions otherwise; the public pointers hold the wrappers either way.
         BraxGLproc callback = c.emulated ? Proc(&braxglDebugMessageCallbackARB)
                                          : FakeDriver::AddressOf("glDebugMessageCallbackARB");
-        EXPECT_EQ(Proc(glDebugMessageCallbackARB), callback);
+        EXPECT_EQ(Proc(glDebugMessageCallbackARB), Proc(braxglDebug_glDebugMessageCallbackARB));
         EXPECT_EQ(Proc(braxglDriver_glDebugMessageCallbackARB), callback);
         EXPECT_EQ(Proc(glVertexAttrib4Nubv), FakeDriver::AddressOf("glVertexAttrib4Nubv"));
     }
+}
+
+TEST_F(Loader, PutsTheWrapperInEveryLoadedPublicPointerOfADebugContext)
+{
+    driver.version = "4.2";
+    driver.extensions = "GL_ARB_framebuffer_object GL_EXT_framebuffer_object GL_NV_path_rendering GL_SGIX_async "
+                        "GL_ATI_fragment_shader GL_GREMEDY_string_marker";
+    driver.wglExtensions = "WGL_ARB_extensions_string WGL_EXT_swap_control WGL_AMD_gpu_association";
+    driver.missing = {"glGenFramebuffersEXT", "glGetPathLengthNV"};
+    StartContext(true);
+    ASSERT_EQ(braxglInitAPI(1), 1);
+
+    // Loaded and wrapped; not loaded and null; loaded as null and left null;
+    // or one of the five that keep the driver's function.
+    const std::set<std::string> keepTheDriver = {"glVertexAttrib4Nubv", "glVertexAttrib4Nuiv", "glVertexAttrib4Nusv",
+                                                 "glVertexAttrib4bv", "glGetActiveSubroutineUniformName"};
+    unsigned wrapped = 0;
+    for (unsigned i = 0; i < braxglEntryPointCount; ++i)
+    {
+        const BraxGLentryPoint& entryPoint = braxglEntryPoints[i];
+        SCOPED_TRACE(entryPoint.name);
+        BraxGLproc driverFunction = DriverPointer(entryPoint.name);
+        if (driverFunction == nullptr)
+            EXPECT_EQ(PublicPointer(entryPoint.name), nullptr);
+        else if (keepTheDriver.count(entryPoint.name) != 0)
+            EXPECT_EQ(PublicPointer(entryPoint.name), driverFunction);
+        else
+        {
+            EXPECT_EQ(PublicPointer(entryPoint.name), *entryPoint.debugWrapper);
+            ++wrapped;
+        }
+    }
+    EXPECT_GT(wrapped, 900u);
+    EXPECT_EQ(Proc(glBindFramebuffer), Proc(braxglDebug_glBindFramebuffer));
+    EXPECT_EQ(Proc(braxglDriver_glBindFramebuffer), FakeDriver::AddressOf("glBindFramebuffer"));
+    EXPECT_EQ(Proc(glEnable), Proc(braxglDebug_glEnable));
+    EXPECT_EQ(Proc(braxglDriver_glEnable), Proc(&braxglEnable));
+    EXPECT_EQ(Proc(glBindFramebufferEXT), Proc(braxglDebug_glBindFramebufferEXT));
+    EXPECT_EQ(glGenFramebuffersEXT, nullptr);
+    EXPECT_EQ(glGetPathLengthNV, nullptr);
+    EXPECT_EQ(Proc(glPathCommandsNV), Proc(braxglDebug_glPathCommandsNV));
+    EXPECT_EQ(Proc(glBegin), Proc(braxglDebug_glBegin));
+    EXPECT_EQ(Proc(glStringMarkerGREMEDY), Proc(braxglDebug_glStringMarkerGREMEDY));
+    EXPECT_EQ(Proc(wglSwapIntervalEXT), Proc(braxglDebug_wglSwapIntervalEXT));
+    EXPECT_EQ(Proc(wglBlitContextFramebufferAMD), Proc(braxglDebug_wglBlitContextFramebufferAMD));
+    EXPECT_EQ(Proc(glGetActiveSubroutineUniformName), FakeDriver::AddressOf("glGetActiveSubroutineUniformName"));
+    // An extension the driver does not list keeps null pointers in a debug context too.
+    EXPECT_EQ(glBlendEquationEXT, nullptr);
+    EXPECT_EQ(wglCreateBufferRegionARB, nullptr);
 }
 
 TEST_F(Loader, LeavesAnEntryPointTheDriverLacksNullUnderASetFlag)

@@ -33,7 +33,8 @@ namespace
             text = text.substr(0, text.find('#'));
             std::istringstream words(text);
             ManifestLine line;
-            if (!(words >> line.kind >> line.name >> line.count))
+            // The wrapper tables' lines deal the same entry points out again.
+            if (!(words >> line.kind >> line.name >> line.count) || line.kind == "wrappers")
                 continue;
             std::string loader;
             while (words >> loader)

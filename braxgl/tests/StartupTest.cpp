@@ -3,6 +3,7 @@
 #include "ContextList.h"
 #include "ContextRecord.h"
 #include "DebugOutput.h"
+#include "DebugWrappers.h"
 #include "FakeDriver.h"
 
 #include <gtest/gtest.h>
@@ -259,9 +260,11 @@ TEST_F(Startup, GivesDebugContextsTheEmulatedDebugOutput)
     BraxGLcontext* context = braxglStartup(attributes);
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(context->debugEmulation, 1);
-    EXPECT_EQ(glDebugMessageInsertARB, &braxglDebugMessageInsertARB);
+    // The public pointers hold the wrappers, which reach the emulation through the driver pointers.
+    EXPECT_EQ(glDebugMessageInsertARB, braxglDebug_glDebugMessageInsertARB);
     EXPECT_EQ(braxglDriver_glDebugMessageInsertARB, &braxglDebugMessageInsertARB);
-    EXPECT_EQ(glGetDebugMessageLogARB, &braxglGetDebugMessageLogARB);
+    EXPECT_EQ(glGetDebugMessageLogARB, braxglDebug_glGetDebugMessageLogARB);
+    EXPECT_EQ(braxglDriver_glGetDebugMessageLogARB, &braxglGetDebugMessageLogARB);
 
     glDebugMessageInsertARB(GL_DEBUG_SOURCE_API_ARB, GL_DEBUG_TYPE_ERROR_ARB, 5, GL_DEBUG_SEVERITY_HIGH_ARB, -1,
                             "GL_INVALID_ENUM in glBindTexture.");
