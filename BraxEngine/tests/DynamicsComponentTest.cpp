@@ -2,6 +2,7 @@
 #include <BraxEngine/DynamicsWorld.h>
 #include <BraxEngine/EllipsoidShape.h>
 #include <BraxEngine/SceneNode.h>
+#include <BraxEngine/VertexArray.h>
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <gtest/gtest.h>
@@ -191,4 +192,25 @@ TEST(DynamicsComponent, BoxTrianglesInWorldSpaceScaledOnce)
         glm::vec3 normal = glm::cross(p[1] - p[0], p[2] - p[0]);
         EXPECT_GT(glm::dot(normal, (p[0] + p[1] + p[2]) / 3.0f - centre), 0.0f) << "triangle " << triangle;
     }
+}
+
+TEST(DynamicsComponent, CollisionShapeVertexArrayHoldsTheBoxesOnly)
+{
+    SceneNode node;
+    auto* dynamics = node.AddComponent<DynamicsComponent>();
+    dynamics->AddEllipsoidCollisionShape(1, 2, 1, 0, 0, 0);
+    EXPECT_EQ(nullptr, dynamics->CreateCollisionShapeVertexArray());
+
+    node.SetPosition(0, 3, 0);
+    dynamics->AddBoxCollisionShape(1, 1, 1, -2, 0, 0);
+    dynamics->AddBoxCollisionShape(1, 1, 1, 2, 0, 0);
+    BraxEngine::VertexArray* array = dynamics->CreateCollisionShapeVertexArray();
+    ASSERT_NE(nullptr, array);
+    EXPECT_EQ(72u, array->indexCount);  // 24 triangles
+    EXPECT_EQ(16u, array->vertexCount);
+    float lowest = 1e9f;
+    for (uint32_t vertex = 0; vertex < array->vertexCount; ++vertex)
+        lowest = std::min(lowest, array->vertices[vertex * 3 + 1]);
+    EXPECT_NEAR(2.0f, lowest, 1e-5f);
+    delete array;
 }

@@ -62,6 +62,14 @@ TEST(NavigationMesh, FlatBoxIsWalkable)
     std::string output;
     ASSERT_TRUE(BuildCapturing(mesh, level, output)) << output;
     EXPECT_TRUE(output.empty()) << output;
+    // The drawable copy: triangles on the floor's top, facing up.
+    EXPECT_GT(mesh.visualisation.indexCount, 0u);
+    EXPECT_EQ(0u, mesh.visualisation.indexCount % 3);
+    for (uint32_t vertex = 0; vertex < mesh.visualisation.vertexCount; ++vertex)
+    {
+        EXPECT_NEAR(0.0f, mesh.visualisation.vertices[vertex * 8 + 1], 0.3f);
+        EXPECT_EQ(1.0f, mesh.visualisation.vertices[vertex * 8 + 6]);
+    }
 
     BraxCore::Vector<glm::vec3> path;
     path.PushBack(glm::vec3(99, 99, 99));  // appended to, never cleared

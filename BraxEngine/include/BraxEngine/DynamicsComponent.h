@@ -52,6 +52,9 @@ namespace BraxEngine
         // node's world scale, so only the node's position and rotation are
         // applied on top. False when the compound has no box.
         bool AppendBoxTriangles(std::vector<float>& vertices, std::vector<int>& indices) const;
+        // The same triangles in a new position-only array with shared corners
+        // (the caller deletes it); null without a box.
+        VertexArray* CreateCollisionShapeVertexArray() const;
 
         RigidBody* GetRigidBody() const { return this->rigidBody; }
         btCompoundShape* GetCollisionShape() { return &this->collisionShape; }

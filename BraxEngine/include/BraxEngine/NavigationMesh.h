@@ -2,6 +2,7 @@
 
 #include <BraxCore/List.h>
 #include <BraxCore/Vector.h>
+#include <BraxEngine/VertexArray.h>
 
 #include <Recast.h>
 
@@ -32,6 +33,8 @@ namespace BraxEngine
         float walkableRadius = 0.85f;
         float walkableSlope = 27.5f;
         float walkableClimb = 0.25f;
+        // The mesh's triangles for drawing, rebuilt after every successful build.
+        VertexArray visualisation{0, VertexFormat::P3T2N3};
 
         NavigationMesh();
         ~NavigationMesh();
@@ -59,5 +62,6 @@ namespace BraxEngine
 
     private:
         bool BuildFromTriangles(const std::vector<float>& vertices, const std::vector<int>& indices);
+        void RebuildVisualisation();
     };
 }

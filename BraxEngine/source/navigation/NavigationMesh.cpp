@@ -2,6 +2,7 @@
 
 #include <BraxEngine/DynamicsComponent.h>
 #include <BraxEngine/Log.h>
+#include <BraxEngine/MeshBuilder.h>
 #include <BraxEngine/SceneNode.h>
 
 #include <DetourNavMesh.h>
@@ -228,7 +229,45 @@ namespace BraxEngine
         dtFreeNavMesh(this->navMesh);
         this->navMesh = newMesh.release();
         this->navMeshQuery = newQuery.release();
+        RebuildVisualisation();
         return true;
+    }
+
+    void NavigationMesh::RebuildVisualisation()
+    {
+        MeshBuilderP3T2N3 builder;
+        const float textureCoordinate[2] = {0.0f, 0.0f};
+        const float normal[3] = {0.0f, 1.0f, 0.0f};
+        const dtNavMesh* mesh = this->navMesh;
+        for (int tileIndex = 0; tileIndex < mesh->getMaxTiles(); ++tileIndex)
+        {
+            const dtMeshTile* tile = mesh->getTile(tileIndex);
+            if (tile == nullptr || tile->header == nullptr)
+                continue;
+            for (int polygonIndex = 0; polygonIndex < tile->header->polyCount; ++polygonIndex)
+            {
+                const dtPoly& polygon = tile->polys[polygonIndex];
+                if (polygon.getType() != DT_POLYTYPE_GROUND)
+                    continue;
+                const dtPolyDetail& detail = tile->detailMeshes[polygonIndex];
+                for (int triangle = 0; triangle < detail.triCount; ++triangle)
+                {
+                    const unsigned char* corners = &tile->detailTris[(detail.triBase + triangle) * 4];
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        const float* position =
+                            corners[k] < polygon.vertCount
+                                ? &tile->verts[polygon.verts[corners[k]] * 3]
+                                : &tile->detailVerts[(detail.vertBase + corners[k] - polygon.vertCount) * 3];
+                        builder.EmitVertex(position, textureCoordinate, normal);
+                    }
+                }
+            }
+        }
+        this->visualisation.SetVertexData(builder.GetVertexCount(), builder.vertices.buffer);
+        this->visualisation.SetIndexData(builder.indices.count, builder.indices.buffer);
+        this->visualisation.verticesChanged = true;
+        this->visualisation.indicesChanged = true;
     }
 
     bool NavigationMesh::FindPath(const glm::vec3& start, const glm::vec3& end, BraxCore::Vector<glm::vec3>& path) const
