@@ -2,6 +2,7 @@
 
 #include <BraxEngine/Config.h>
 #include <BraxEngine/Log.h>
+#include <BraxEngine/ShaderLibrary.h>
 #include <BraxEngine/Startup.h>
 #include <BraxEngine/ThreadCache.h>
 
@@ -51,12 +52,14 @@ namespace StartupChild
         const char* logFile = BraxEngine::GetLogFileName();
         report << "logFile=" << (logFile != nullptr ? logFile : "(none)") << "\n";
         report << "cachedThreads=" << (BraxEngine::ThreadCache::cachedThreads != nullptr ? BraxEngine::ThreadCache::cachedThreads->count : 0) << "\n";
+        report << "shaders=" << BraxEngine::ShaderLibrary::shaders.count << "\n";
         report.flush();
 
         BraxEngine::Shutdown();
         EXPECT_EQ(BraxEngine::configScript, nullptr);
         EXPECT_EQ(BraxEngine::engineLog, nullptr);
         EXPECT_EQ(BraxEngine::ThreadCache::cachedThreads, nullptr);
+        EXPECT_EQ(BraxEngine::ShaderLibrary::shaders.count, 0u);
         report << "shutDown=1\n";
     }
 

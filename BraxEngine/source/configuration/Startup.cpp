@@ -5,6 +5,7 @@
 #include <BraxEngine/Log.h>
 #include <BraxEngine/ModelLibrary.h>
 #include <BraxEngine/Renderer.h>
+#include <BraxEngine/ShaderLibrary.h>
 #include <BraxEngine/Texture2DLibrary.h>
 #include <BraxEngine/ThreadCache.h>
 
@@ -63,8 +64,8 @@ namespace BraxEngine
             return false;
 
         Log("Loading Shaders...");
-        // The shader library loads "engine/shaders/cg" and then "shaders/cg",
-        // both recursively, here once it exists.
+        ShaderLibrary::LoadFromDirectory("engine/shaders/cg");
+        ShaderLibrary::LoadFromDirectory("shaders/cg");
 
         Log("Starting Audio Sub-System...");
         if (!AudioComposer::Startup())
@@ -79,8 +80,9 @@ namespace BraxEngine
     void Shutdown()
     {
         ModelLibrary::Shutdown();
-        // The material and then the shader library shut down here, between
-        // the models and the textures, once they exist.
+        // The material library shuts down here, between the models and the
+        // shaders, once it exists.
+        ShaderLibrary::Shutdown();
         Texture2DLibrary::Shutdown();
         Renderer::Shutdown();
         AudioComposer::Shutdown();

@@ -28,12 +28,26 @@ namespace
         fs::create_directories(root / "data" / "var" / "logs");
         folder.Write("bin/config.lua", "Directories = { Data = '../data' }\n");
 
-        struct Case { const char* name; const char* drivers; bool started; std::vector<std::string> lines; };
+        folder.Write("assembled/config.lua", std::string("Directories = { Data = [[") + BRAX_DATA_DIR + "]] }\n");
+        folder.Write("log.lua", "LogFile = [[" + (root / "data" / "var" / "logs" / "engine.html").string() + "]]\n");
+
+        struct Case
+        {
+            const char* name;
+            const char* drivers;
+            const char* executableFolder;
+            fs::path workingDirectory;
+            bool started;
+            std::vector<std::string> lines;
+        };
         const Case cases[] = {
-            {"null audio output", "null", true,
+            {"null audio output", "null", "bin", root / "data", true,
              {"Starting Rendering Sub-System...", "Loading Shaders...", "Starting Audio Sub-System...",
               "Initializing Texture Library...", "Initializing Material Library...", "Initializing Model Library..."}},
-            {"no audio device", "no-such-output", false,
+            {"the assembled data folder with its shaders", "null", "assembled", fs::canonical(BRAX_DATA_DIR), true,
+             {"Starting Rendering Sub-System...", "Loading Shaders...", "Starting Audio Sub-System...",
+              "Initializing Texture Library...", "Initializing Material Library...", "Initializing Model Library..."}},
+            {"no audio device", "no-such-output", "bin", root / "data", false,
              {"Starting Rendering Sub-System...", "Loading Shaders...", "Starting Audio Sub-System...",
               "AudioComposer - Failed to open device."}},
         };
@@ -47,7 +61,8 @@ namespace
 
             ChildProcess child;
             child.test = "EngineStartupOnADisplay.ChildProcessStartsAndShutsDown";
-            child.argv0 = (root / "bin" / "game").string();
+            child.argv0 = (root / c.executableFolder / "game").string();
+            child.arguments = {"--config", (root / "log.lua").string()};
             child.set = {std::string(StartupChild::reportVariable) + "=" + reportFile.string(),
                          std::string("ALSOFT_DRIVERS=") + c.drivers};
             child.workingDirectory = root.string();
@@ -55,8 +70,10 @@ namespace
 
             auto report = StartupChild::ReadReport(reportFile.string());
             EXPECT_EQ(report["started"], c.started ? "1" : "0");
-            EXPECT_EQ(report["workingDirectory"], (root / "data").string());
+            EXPECT_EQ(report["workingDirectory"], c.workingDirectory.string());
             EXPECT_EQ(report["shutDown"], "1");
+            // Only the assembled folder holds shader libraries.
+            EXPECT_EQ(report["shaders"] != "0", c.executableFolder == std::string("assembled")) << report["shaders"];
 
             std::string log = StartupChild::ReadFile(logFile);
             for (size_t space = log.find("&nbsp;"); space != std::string::npos; space = log.find("&nbsp;", space))
