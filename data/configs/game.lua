@@ -87,33 +87,34 @@ Game = {
         BaseARAmmoCount = 20,
     },
 
-    -- Key-frame ranges of the models' animations.
-    -- PLACEHOLDERS: these must become the ranges that the model generator writes
-    -- into the models; until it does, each range is a guess of 0-based frames.
+    -- Key-frame ranges of the models' animations: indices on each model's one
+    -- timeline, where its takes follow one another in the order the model
+    -- generator writes them (tools/models/game_models.py; each take starts in
+    -- its model's rest pose).
     Animations = {
         Lightling = {
             WalkStart = 0,
-            WalkEnd = 24,
-            AttackStart = 25,
-            AttackEnd = 40,
+            WalkEnd = 8,
+            AttackStart = 9,
+            AttackEnd = 12,
         },
         Pistol = {
             IdleStart = 0,
-            IdleEnd = 1,
-            FireStart = 2,
-            FireEnd = 8,
+            IdleEnd = 2,
+            FireStart = 3,
+            FireEnd = 5,
         },
         AR = {
             IdleStart = 0,
-            IdleEnd = 1,
-            FireStart = 2,
-            FireEnd = 6,
+            IdleEnd = 2,
+            FireStart = 3,
+            FireEnd = 5,
         },
         PowerSwitch = {
             IdleStart = 0,
             IdleEnd = 1,
             SwitchStart = 2,
-            SwitchEnd = 20,
+            SwitchEnd = 4,
         },
     },
 

@@ -40,6 +40,23 @@ class Model:
         self.meshes = []
         self.skeleton = None
         self.animations = []
+        # Seconds by which each take's keys are delayed in the file. The engine
+        # lays takes end to end on one timeline; a take that starts exactly
+        # where the previous one ends would share its first key frame with the
+        # previous take's last, and the engine's playback counts the time from
+        # the key frame before a range's first: a small lead keeps every take's
+        # key frames apart and that first step short.
+        self.take_lead = 0.0
+
+    def key_frame_ranges(self):
+        """{take name: (first, last)} key-frame indices on the engine's timeline,
+        for takes whose key frames never coincide (take_lead > 0)."""
+        ranges = {}
+        first = 0
+        for take in self.animations:
+            ranges[take.name] = (first, first + len(take.keys) - 1)
+            first += len(take.keys)
+        return ranges
 
     def add_mesh(self, mesh):
         self.meshes.append(mesh)
@@ -116,8 +133,9 @@ def _geometries(model):
                            [("X", "float"), ("Y", "float"), ("Z", "float")])
         yield from _source(gid + "-normals", [c for n in mesh.normals for c in n], 3,
                            [("X", "float"), ("Y", "float"), ("Z", "float")])
-        # COLLADA's t runs upwards; the engine's v runs down the image.
-        yield from _source(gid + "-uvs", [c for u in mesh.uvs for c in (u[0], 1.0 - u[1])], 2,
+        # Written as the engine reads them, v running down the image: the
+        # importer passes texture coordinates through unchanged.
+        yield from _source(gid + "-uvs", [c for u in mesh.uvs for c in u], 2,
                            [("S", "float"), ("T", "float")])
         yield '        <vertices id="%s-vertices"><input semantic="POSITION" source="#%s-positions"/></vertices>' % (
             gid, gid)
@@ -187,11 +205,13 @@ def _animations(model):
     clips = []
     for take in model.animations:
         ids = []
-        for bone_name in take.bones():
-            bone = skeleton.find(bone_name)
+        # Every bone in every take, at every key: the channels of a take share
+        # its key times, and no bone keeps a pose from another take.
+        for bone in skeleton.bones:
+            bone_name = bone.name
             aid = "%s-%s" % (take.name, bone_name)
             ids.append(aid)
-            times = [time for time, _ in take.keys]
+            times = [model.take_lead + time for time, _ in take.keys]
             matrices = []
             for _, pose in take.keys:
                 local = compose(*pose.get(bone_name, (bone.position, bone.orientation, bone.scale)))
@@ -213,7 +233,7 @@ def _animations(model):
     yield "  <library_animation_clips>"
     for take, ids in clips:
         yield '    <animation_clip id="%s" name="%s" start="0" end="%s">' % (
-            escape(take.name), escape(take.name), _floats([take.duration()]))
+            escape(take.name), escape(take.name), _floats([model.take_lead + take.duration()]))
         for aid in ids:
             yield '      <instance_animation url="#%s"/>' % escape(aid)
         yield "    </animation_clip>"

@@ -2,6 +2,7 @@
 """Writes a set of generated COLLADA models into a folder.
 
     generate.py SET OUTPUT_FOLDER
+    generate.py --list SET        (the files the set writes, one a line)
 
 SET names a module of model definitions (test_models); each writes the files of
 its MODELS table. The output is the same, byte for byte, on every run.
@@ -22,6 +23,10 @@ def main(arguments):
     if len(arguments) != 2:
         sys.stderr.write(__doc__)
         return 2
+    if arguments[0] == "--list":
+        for relative in sorted(importlib.import_module(arguments[1]).MODELS):
+            print(relative)
+        return 0
     set_name, output = arguments
     models = importlib.import_module(set_name).MODELS
     for relative, build in sorted(models.items()):

@@ -74,6 +74,15 @@ class Mesh:
         self.positions = [(p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]) for p in self.positions]
         return self
 
+    def transformed(self, matrix):
+        """Moves positions by a rigid 4 x 4 matrix (rows of column vectors) and
+        turns normals with it."""
+        def apply(v, w):
+            return tuple(sum(matrix[r][c] * (v[c] if c < 3 else w) for c in range(4)) for r in range(3))
+        self.positions = [apply(p, 1.0) for p in self.positions]
+        self.normals = [_normalise(apply(n, 0.0)) for n in self.normals]
+        return self
+
     def bind(self, bone_name, weight=1.0, vertices=None):
         """Adds a bone's weight to the given vertices (all when None)."""
         if self.weights is None:
@@ -132,6 +141,20 @@ def extrusion(name, outline, z_back, z_front, caps=True):
         mesh.add_polygon(front, (0.0, 0.0, 1.0), [uv(p) for p in outline])
         back = [(p[0], p[1], z_back) for p in reversed(outline)]
         mesh.add_polygon(back, (0.0, 0.0, -1.0), [uv(p) for p in reversed(outline)])
+    return mesh
+
+
+def regular_polygon(sides, radius, centre=(0.0, 0.0), turn=0.0):
+    """Corners of a regular polygon, counter-clockwise, for extrusions."""
+    return [(centre[0] + radius * math.cos(turn + 2 * math.pi * i / sides),
+             centre[1] + radius * math.sin(turn + 2 * math.pi * i / sides)) for i in range(sides)]
+
+
+def merged(name, *meshes):
+    """One mesh holding all the given ones."""
+    mesh = Mesh(name)
+    for part in meshes:
+        mesh.extend(part)
     return mesh
 
 

@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Checks of the model generator itself: the same files on every run, and
+models that break the importer's rules refused before they are written."""
+
+import filecmp
+import os
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import collada  # noqa: E402
+import generate  # noqa: E402
+from geometry import box, extrusion  # noqa: E402
+from skeleton import Animation, Skeleton  # noqa: E402
+
+
+class Determinism(unittest.TestCase):
+    def test_two_runs_write_identical_bytes(self):
+        for set_name in ("game_models", "test_models"):
+            with tempfile.TemporaryDirectory() as first, tempfile.TemporaryDirectory() as second:
+                self.assertEqual(0, generate.main([set_name, first]))
+                self.assertEqual(0, generate.main([set_name, second]))
+                written = []
+                for folder, _, files in os.walk(first):
+                    written += [os.path.relpath(os.path.join(folder, name), first) for name in files]
+                self.assertTrue(written)
+                match, mismatch, errors = filecmp.cmpfiles(first, second, written, shallow=False)
+                self.assertEqual(sorted(written), sorted(match), (mismatch, errors))
+
+
+class Rules(unittest.TestCase):
+    def skinned(self):
+        model = collada.Model("check")
+        model.skeleton = Skeleton()
+        model.skeleton.add("Root")
+        model.add_mesh(box("Box", (0, 0, 0), (1, 1, 1)).bind("Root"))
+        return model
+
+    def test_models_that_break_the_rules_are_refused(self):
+        cases = []
+        unweighted = self.skinned()
+        unweighted.meshes[0].weights[3] = []
+        cases.append(("a vertex without a bone", unweighted))
+        unknown = self.skinned()
+        unknown.meshes[0].bind("Nowhere", 0.0, [0])
+        cases.append(("an unknown bone", unknown))
+        take = self.skinned()
+        take.animations.append(Animation("take").key(0, {"Ghost": ((0, 0, 0), (1, 0, 0, 0), (1, 1, 1))}))
+        cases.append(("a take moving an unknown bone", take))
+        twice = collada.Model("twice")
+        twice.add_mesh(box("Same", (0, 0, 0), (1, 1, 1)))
+        twice.add_mesh(box("Same", (2, 0, 0), (1, 1, 1)))
+        cases.append(("repeated mesh names", twice))
+        for label, model in cases:
+            with self.subTest(label), self.assertRaises(ValueError):
+                model.check()
+
+    def test_skeletons_and_takes_refuse_bad_orders(self):
+        skeleton = Skeleton()
+        skeleton.add("Root")
+        with self.assertRaises(ValueError):
+            skeleton.add("Second root")
+        with self.assertRaises(ValueError):
+            skeleton.add("Orphan", "Missing")
+        with self.assertRaises(ValueError):
+            Animation("take").key(1.0, {}).key(1.0, {})
+
+    def test_extrusion_closes_a_concave_outline(self):
+        # An L-shaped outline: 6 side quads and two caps of 4 triangles each.
+        outline = [(0, 0), (2, 0), (2, 1), (1, 1), (1, 2), (0, 2)]
+        mesh = extrusion("L", outline, -1, 1)
+        self.assertEqual(6 * 2 + 2 * 4, len(mesh.triangles))
+        area = 0.0
+        for a, b, c in mesh.triangles[12:16]:
+            p, q, r = mesh.positions[a], mesh.positions[b], mesh.positions[c]
+            area += ((q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])) / 2.0
+        self.assertAlmostEqual(3.0, area)  # the front cap winds counter-clockwise
+
+
+if __name__ == "__main__":
+    unittest.main()
