@@ -4,9 +4,12 @@
 
 namespace
 {
-    // The renderer starts once per process, as in the game: objects that live
-    // as long as the process (the full-screen quad) keep the GL names of the
-    // first context. Suites start it as they need it; it stops after the last.
+    // The renderer starts once per process in the game: objects that live as
+    // long as the process (the full-screen quad) keep the GL names of the
+    // context they were first drawn with. The suites that use them start the
+    // renderer as they need it and leave it running; it stops after the last
+    // test. Their files sort after the renderer's own display test, which
+    // starts and stops the renderer itself and so must find it stopped.
     class RendererEnvironment : public testing::Environment
     {
     public:

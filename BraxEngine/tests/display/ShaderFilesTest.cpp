@@ -17,7 +17,7 @@ using namespace BraxEngine;
 namespace
 {
     // The engine's own shader files, as the data folder holds them.
-    class EngineShaderFilesTest : public testing::Test
+    class ShaderFilesTest : public testing::Test
     {
     protected:
         static void SetUpTestSuite()
@@ -37,10 +37,10 @@ namespace
         static bool started;
     };
 
-    bool EngineShaderFilesTest::started = false;
+    bool ShaderFilesTest::started = false;
 }
 
-TEST_F(EngineShaderFilesTest, TheBuiltInShadersCompileAndLinkBothStages)
+TEST_F(ShaderFilesTest, TheBuiltInShadersCompileAndLinkBothStages)
 {
     struct Case
     {
@@ -69,7 +69,7 @@ TEST_F(EngineShaderFilesTest, TheBuiltInShadersCompileAndLinkBothStages)
     Renderer::SetShader(nullptr);
 }
 
-TEST_F(EngineShaderFilesTest, TheFullscreenQuadShaderCopiesATexture)
+TEST_F(ShaderFilesTest, TheFullscreenQuadShaderCopiesATexture)
 {
     const uint8_t texels[2 * 2 * 4] = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255};
     Texture2D picture(2, 2, BraxImage::ImageFormat_RGBA8, texels);
