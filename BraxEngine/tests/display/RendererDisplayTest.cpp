@@ -11,6 +11,7 @@
 
 #include <braxgl/braxgl.h>
 
+#include "RendererEnvironment.h"
 #include "Screenshot.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -78,11 +79,12 @@ namespace
 
 TEST(RendererDisplayTest, DrawsATexturedQuadFromARenderCommandIntoTheGameWindow)
 {
-    testing::internal::CaptureStdout();
+    const std::string& startup = RendererStartupLog();
+    ASSERT_TRUE(Renderer::started) << startup;
+    // The context was made on its hidden window; it goes back there before the game window goes.
+    HDC hiddenWindowDC = Renderer::context->deviceContext;
     BraxEngine::GameWindow* window = Renderer::CreateGameWindow();
-    std::string startup = testing::internal::GetCapturedStdout();
-    ASSERT_NE(window, nullptr) << startup;
-    EXPECT_TRUE(Renderer::started);
+    ASSERT_NE(window, nullptr);
     EXPECT_EQ(startup.rfind("OpenGL Version:  ", 0), 0u) << startup;
     EXPECT_NE(startup.find("\nOpenGL Vendor:   "), std::string::npos);
     EXPECT_NE(startup.find("\nInitialising Cg\n    Vertex Shader Profile:   glslv\n"
@@ -182,9 +184,8 @@ TEST(RendererDisplayTest, DrawsATexturedQuadFromARenderCommandIntoTheGameWindow)
     Renderer::CollectGarbage();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    Renderer::Shutdown();
-    EXPECT_FALSE(Renderer::started);
-    EXPECT_EQ(Renderer::context, nullptr);
+    braxglSetCurrentDC(hiddenWindowDC);
+    EXPECT_EQ(Renderer::context->deviceContext, hiddenWindowDC);
     BraxCore::DeleteDefaultWindow(window->window);
     delete window;
 }
