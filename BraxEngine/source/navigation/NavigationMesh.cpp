@@ -1,5 +1,6 @@
 #include <BraxEngine/NavigationMesh.h>
 
+#include <BraxEngine/DefaultScene.h>
 #include <BraxEngine/DynamicsComponent.h>
 #include <BraxEngine/Log.h>
 #include <BraxEngine/MeshBuilder.h>
@@ -63,6 +64,11 @@ namespace BraxEngine
         rcFreePolyMeshDetail(this->detailMesh);
         dtFreeNavMesh(this->navMesh);
         dtFreeNavMeshQuery(this->navMeshQuery);
+    }
+
+    bool NavigationMesh::Build(DefaultScene& scene)
+    {
+        return Build(scene.sceneNodes);
     }
 
     bool NavigationMesh::Build(const BraxCore::List<SceneNode*>& nodes)
