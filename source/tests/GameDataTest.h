@@ -1,6 +1,7 @@
 #pragma once
 
 #include <BraxEngine/GarbageCollector.h>
+#include <BraxEngine/MaterialLibrary.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelComponent.h>
 #include <BraxEngine/ModelLibrary.h>
@@ -26,6 +27,7 @@ protected:
     void TearDown() override
     {
         BraxEngine::ModelLibrary::Shutdown();
+        BraxEngine::MaterialLibrary::Shutdown();
         BraxEngine::GarbageCollector::CollectVertexArrays();
         BraxEngine::GarbageCollector::CollectVertexArrays();
         std::filesystem::current_path(this->previous);
