@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace BraxEngine;
@@ -231,4 +232,58 @@ TEST_F(ShaderLibraryTest, BuiltInShadersAreMadeOnceFromTheirIds)
     EXPECT_EQ(ShaderLibrary::guiShadowShader, nullptr);
     EXPECT_EQ(ShaderLibrary::fullscreenQuadShader, nullptr);
     EXPECT_EQ(ShaderLibrary::shaders.count, 0u);
+}
+
+TEST_F(ShaderLibraryTest, AVeryDeepChainOfIncludesIsCutAndReported)
+{
+    // Id0 includes Id1, which includes Id2, ... down to the last, which has text.
+    const int depth = 5000;
+    std::string text;
+    for (int level = 0; level < depth; ++level)
+        text += "<shader id=\"Id" + std::to_string(level) + "\"><include url=\"#Id" + std::to_string(level + 1) + "\"/></shader>";
+    text += "<shader id=\"Id" + std::to_string(depth) + "\">bottom</shader>";
+    ASSERT_TRUE(Load(text));
+    testing::internal::CaptureStdout();
+    const std::string top = Source("Id0");
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(top, "");
+    EXPECT_NE(output.find("nest deeper than"), std::string::npos) << output.substr(0, 200);
+    // A source near the bottom is built whole.
+    EXPECT_EQ(Source("Id4990"), "bottom");
+}
+
+TEST_F(ShaderLibraryTest, SourcesAreCopiedUnderTheLock)
+{
+    ASSERT_TRUE(Load("<shader id=\"A\"><include url=\"#B\"/>!</shader><shader id=\"B\">b</shader>"));
+    BraxCore::String source("unchanged");
+    EXPECT_TRUE(ShaderLibrary::CopySource("A", source));
+    EXPECT_STREQ(source.c_str(), "b");
+    EXPECT_FALSE(ShaderLibrary::CopySource("Unknown", source));
+    EXPECT_STREQ(source.c_str(), "b");
+}
+
+// Materials define sources on the update thread while the main thread builds
+// shaders; the sanitizers see any access that the lock does not cover.
+TEST_F(ShaderLibraryTest, DefiningAndAcquiringOnTwoThreadsAtOnce)
+{
+    ASSERT_TRUE(Load("<shader id=\"VS\"><include url=\"#Part\"/><include url=\"#Part\"/></shader><shader id=\"Part\">p</shader>"));
+    std::thread definer([] {
+        for (int round = 0; round < 2000; ++round)
+        {
+            const std::string id = "Material" + std::to_string(round % 50);
+            ShaderLibrary::DefineShaderSource(id.c_str(), "vec4 diffuse();");
+            ShaderLibrary::DefineShaderSource("Part", round % 2 == 0 ? "p" : "q");
+        }
+    });
+    for (int round = 0; round < 2000; ++round)
+    {
+        const std::string id = "Material" + std::to_string(round % 50);
+        Shader* shader = ShaderLibrary::Acquire("VS", id.c_str());
+        ASSERT_NE(shader, nullptr);
+        BraxCore::String source;
+        ShaderLibrary::CopySource(id.c_str(), source);
+        ShaderLibrary::Unacquire(shader);
+    }
+    definer.join();
+    EXPECT_EQ(ShaderLibrary::shaderCache.count, 0u);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <BraxCore/Dictionary.h>
+#include <BraxCore/String.h>
 #include <BraxCore/Vector.h>
 
 #include <mutex>
@@ -45,6 +46,10 @@ namespace BraxEngine
         // another thread than the one that acquires shaders.
         static ShaderLibraryShader* DefineShaderSource(const char* id, const char* source);
         static ShaderLibraryShader* FindShader(const char* id);
+        // A copy of the source of the id, built first when needed, taken under
+        // the lock: the way to read a source while materials may be loading on
+        // another thread. False, and the text untouched, for an unknown id.
+        static bool CopySource(const char* id, BraxCore::String& source);
         static void DeleteAllShaders();
 
         static ShaderCacheEntry* FindCachedShader(const char* vertexID, const char* fragmentID);

@@ -228,6 +228,16 @@ namespace BraxEngine
         return found.exists ? shaders.buffer[found.index]->value : nullptr;
     }
 
+    bool ShaderLibrary::CopySource(const char* id, BraxCore::String& source)
+    {
+        Guard guard(lock);
+        ShaderLibraryShader* shader = FindShader(id);
+        if (shader == nullptr)
+            return false;
+        source.Assign(shader->GetSource());
+        return true;
+    }
+
     void ShaderLibrary::DeleteAllShaders()
     {
         Guard guard(lock);

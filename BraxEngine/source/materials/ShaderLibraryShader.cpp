@@ -12,6 +12,11 @@ namespace BraxEngine
 {
     namespace
     {
+        // Sources nest no deeper than this: a longer chain of includes from a
+        // file would exhaust the stack of the recursive build.
+        constexpr int maxIncludeDepth = 256;
+        thread_local int includeDepth = 0;
+
         char* CopyText(const char* text)
         {
             if (text == nullptr)
@@ -77,7 +82,15 @@ namespace BraxEngine
                           include->id != nullptr ? include->id : "", this->id != nullptr ? this->id : "");
                 continue;
             }
+            if (include->source == nullptr && includeDepth >= maxIncludeDepth)
+            {
+                PostError("ShaderLibrary - The includes under '%s' nest deeper than %d levels; the deeper ones add nothing.",
+                          this->id != nullptr ? this->id : "", maxIncludeDepth);
+                continue;
+            }
+            ++includeDepth;
             built += include->GetSource();
+            --includeDepth;
         }
         this->building = false;
         this->source = CopyText(built.c_str());
