@@ -5,6 +5,7 @@
 #include "Cg.h"
 #include "RecordingGL.h"
 #include "rendering/DeletionQueues.h"
+#include "rendering/GUIResources.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ protected:
     void TearDown() override
     {
         using BraxEngine::Renderer;
+        BraxEngine::GUIResources::Release();
         cgDestroyContext(Renderer::cgContext);
         Renderer::cgContext = nullptr;
         Renderer::cgInitialised = false;

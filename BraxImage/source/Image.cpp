@@ -1,5 +1,7 @@
 #include <BraxImage/Image.h>
 
+#include <atomic>
+
 #include "BoxFilter.h"
 
 #include <BraxCore/ErrorHandler.h>
@@ -33,8 +35,20 @@ namespace BraxImage
         LoadInfo();
     }
 
+    namespace
+    {
+        std::atomic<Image::DeletionObserver> deletionObserver{nullptr};
+    }
+
+    void Image::SetDeletionObserver(DeletionObserver observer)
+    {
+        deletionObserver = observer;
+    }
+
     Image::~Image()
     {
+        if (DeletionObserver observer = deletionObserver.load())
+            observer(this);
         this->format = ImageFormat_None;
         ResetMipmaps(0);
         delete this->loader;

@@ -11,6 +11,16 @@
 struct BraxGLcontext;
 struct CGcontextRecord;
 
+namespace BraxGUI
+{
+    class Server;
+}
+
+namespace BraxImage
+{
+    class Image;
+}
+
 namespace BraxEngine
 {
     class Framebuffer;
@@ -123,6 +133,14 @@ namespace BraxEngine
         static void OnShaderDeleted(Shader* shader);
         static void OnVertexArrayDeleted(VertexArray* vertexArray);
         static void CollectGarbage();
+
+        // GUI drawing (main thread).
+        // Makes whiteTexture, the 1 x 1 white texture of untextured GUI quads.
+        static void CreateDefaultTexture();
+        // Executes the GUI server's front command list over the frame.
+        static void DrawGUI(BraxGUI::Server* gui);
+        // The texture made for a GUI image on its first use; whiteTexture for null.
+        static Texture2D* GetGUIImageTexture(BraxImage::Image* image);
 
         // The three columns of the image-format table.
         static unsigned int GetGLInternalFormat(uint32_t format);

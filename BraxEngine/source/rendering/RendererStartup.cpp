@@ -1,5 +1,6 @@
 #include <BraxEngine/Log.h>
 #include <BraxEngine/Renderer.h>
+#include <BraxEngine/Texture2D.h>
 
 #include <BraxCore/Strings.h>
 
@@ -7,6 +8,7 @@
 
 #include "Cg.h"
 #include "DeletionQueues.h"
+#include "GUIResources.h"
 #include "ProfileChoice.h"
 
 #include <string>
@@ -37,9 +39,6 @@ namespace BraxEngine
         }
     }
 
-    // Defined beside the textures, which it needs.
-    void CreateWhiteTexture();
-    void DeleteWhiteTexture();
 
     bool Renderer::Startup()
     {
@@ -93,7 +92,7 @@ namespace BraxEngine
         frontQueue = new RenderCommandQueue(1);
         frameIndex = 0;
 
-        CreateWhiteTexture();
+        CreateDefaultTexture();
 
         EnableDepthTest();
         glDepthFunc(GL_LEQUAL);
@@ -112,7 +111,9 @@ namespace BraxEngine
         delete frontQueue;
         backQueue = nullptr;
         frontQueue = nullptr;
-        DeleteWhiteTexture();
+        GUIResources::Release();
+        delete whiteTexture;
+        whiteTexture = nullptr;
         braxglShutdown();
         context = nullptr;
         cgDestroyContext(cgContext);

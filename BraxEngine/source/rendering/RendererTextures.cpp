@@ -125,17 +125,4 @@ namespace BraxEngine
         DeletionQueues::QueueTexture(texture->rendererData);
         texture->rendererData = nullptr;
     }
-
-    // The 1 x 1 white texture that untextured GUI quads are drawn with.
-    void CreateWhiteTexture()
-    {
-        const unsigned char white[3] = {255, 255, 255};
-        Renderer::whiteTexture = new Texture2D(1, 1, BraxImage::ImageFormat_RGB8, white);
-    }
-
-    void DeleteWhiteTexture()
-    {
-        delete Renderer::whiteTexture;
-        Renderer::whiteTexture = nullptr;
-    }
 }

@@ -23,6 +23,12 @@ namespace BraxImage
         static uint32_t GetMipmapCount(uint32_t size);
 
         Image();
+        // One function of the application hears of every image before it is
+        // destroyed, on the thread that destroys it, so that what it made from
+        // an image (a texture) does not outlive it. Null for none.
+        using DeletionObserver = void (*)(Image* image);
+        static void SetDeletionObserver(DeletionObserver observer);
+
         // Reads only the file's description; LoadMipmaps reads the pixels. The
         // image stays empty when no loader can be made for the file.
         explicit Image(const char* fileName);
