@@ -2,6 +2,7 @@
 
 #include <BraxCore/Assert.h>
 #include <BraxCore/Timer.h>
+#include <BraxEngine/DefaultScene.h>
 #include <BraxEngine/DynamicsComponent.h>
 #include <BraxEngine/EllipsoidShape.h>
 #include <BraxEngine/NavigationMesh.h>
@@ -11,12 +12,6 @@
 
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 
-#if __has_include(<BraxEngine/DefaultScene.h>)
-#include <BraxEngine/DefaultScene.h>
-#define VANTREL_HAS_DEFAULT_SCENE 1
-#else
-#define VANTREL_HAS_DEFAULT_SCENE 0
-#endif
 
 void Actor::ActorComponentEventHandler::OnHealthChanged()
 {
@@ -99,10 +94,9 @@ void Actor::SetLinearVelocity(const glm::vec3& velocity)
 
 const BraxEngine::NavigationMesh* Actor::GetNavigationMesh() const
 {
-#if VANTREL_HAS_DEFAULT_SCENE
+    // The node is in the world's scene, so its mesh is the world's.
     if (const auto* scene = dynamic_cast<const BraxEngine::DefaultScene*>(this->sceneNode.GetScene()))
         return &scene->navigationMesh;
-#endif
     return nullptr;
 }
 
