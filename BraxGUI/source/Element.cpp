@@ -59,6 +59,7 @@ namespace BraxGUI
     {
         BRAXCORE_ASSERT(this->id != nullptr);
         this->textManager.eventHandler = &this->textEventHandler;
+        ++server->liveElementIds[this->id];
     }
 
     Element::~Element()
@@ -84,6 +85,9 @@ namespace BraxGUI
         StyleClass* ownClass = GetPrimaryStyleClass();
         if (ownClass != nullptr && !SharesIdWithAnotherElement())
             this->server->styleServer.DeleteStyleClass(ownClass);
+        std::unordered_map<std::string, std::uint32_t>::iterator live = this->server->liveElementIds.find(this->id);
+        if (live != this->server->liveElementIds.end() && --live->second == 0)
+            this->server->liveElementIds.erase(live);
 
         if (this->textRenderingInfo != nullptr)
             this->server->garbageCollector.MarkForCollection(this->textRenderingInfo);
@@ -101,14 +105,9 @@ namespace BraxGUI
 
     bool Element::SharesIdWithAnotherElement() const
     {
-        for (BraxCore::ListItem<StyleStack*>* item = this->server->styleServer.stacks.root; item != nullptr;
-             item = item->next)
-        {
-            const Element* other = item->value->element;
-            if (other != this && other->server == this->server && std::strcmp(other->id, this->id) == 0)
-                return true;
-        }
-        return false;
+        std::unordered_map<std::string, std::uint32_t>::const_iterator found =
+            this->server->liveElementIds.find(this->id);
+        return found != this->server->liveElementIds.end() && found->second > 1;
     }
 
     void Element::Unlink(Element* child)

@@ -43,6 +43,7 @@ namespace BraxGUI
         // queue again, and they would keep it past its collection.
         element->styleStack.ReleaseClasses();
         this->elements.Append(GCItem<Element>{element, 1});
+        this->markedElements.insert(element);
     }
 
     void GarbageCollector::MarkForCollection(BraxType::TextManagerRenderingInfo* renderingInfo)
@@ -52,12 +53,7 @@ namespace BraxGUI
 
     bool GarbageCollector::IsMarked(const Element* element) const
     {
-        for (const BraxCore::ListItem<GCItem<Element>>* item = this->elements.root; item != nullptr; item = item->next)
-        {
-            if (item->value.object == element)
-                return true;
-        }
-        return false;
+        return this->markedElements.find(element) != this->markedElements.end();
     }
 
     void GarbageCollector::Collect(bool force)
@@ -65,7 +61,10 @@ namespace BraxGUI
         // An element's destructor appends its rendering info to the second
         // list while the first is walked; the walk of the first list only
         // ever removes items, so its next link stays valid.
-        CollectList(this->elements, force, [](Element* element) { delete element; });
+        CollectList(this->elements, force, [this](Element* element) {
+            this->markedElements.erase(element);
+            delete element;
+        });
         CollectList(this->renderingInfos, force, [](BraxType::TextManagerRenderingInfo* info) {
             info->Clear();
             delete info;

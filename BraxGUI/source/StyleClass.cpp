@@ -60,23 +60,19 @@ namespace BraxGUI
 
     void StyleClass::AddUser(StyleStack* stack)
     {
-        for (BraxCore::ListItem<StyleStack*>* item = this->users.root; item != nullptr; item = item->next)
-        {
-            if (item->value == stack)
-                return;
-        }
+        if (this->userItems.find(stack) != this->userItems.end())
+            return;
         this->users.Append(stack);
+        this->userItems[stack] = this->users.last;
     }
 
     void StyleClass::RemoveUser(StyleStack* stack)
     {
-        for (BraxCore::ListItem<StyleStack*>* item = this->users.root; item != nullptr; item = item->next)
-        {
-            if (item->value == stack)
-            {
-                delete this->users.Remove(item);
-                return;
-            }
-        }
+        std::unordered_map<const StyleStack*, BraxCore::ListItem<StyleStack*>*>::iterator found =
+            this->userItems.find(stack);
+        if (found == this->userItems.end())
+            return;
+        delete this->users.Remove(found->second);
+        this->userItems.erase(found);
     }
 }

@@ -261,7 +261,7 @@ namespace BraxGUI
         while (styleClass->users.root != nullptr)
         {
             StyleStack* stack = styleClass->users.root->value;
-            delete styleClass->users.Remove(styleClass->users.root);
+            styleClass->RemoveUser(stack);
             while (stack->RemoveClass(styleClass))
             {
             }

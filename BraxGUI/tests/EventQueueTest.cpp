@@ -62,3 +62,35 @@ TEST(EventQueue, ANewEventOfAnElementCancelsItsOldestPendingSizeEvent)
     queue.Push({first, BraxGUI::ServerEvent_KeyDown, 65, 0, 0});
     EXPECT_EQ(Drain(queue), (std::vector<std::int32_t>{-1, -1, 65}));
 }
+
+// The pending size event is found wherever it stands: after the ring wrapped,
+// after it grew and moved its events, and not at all once it was taken off.
+TEST(EventQueue, SizeEventsAreCancelledAcrossTheWrapAndTheGrowth)
+{
+    BraxGUI::Element* const third = reinterpret_cast<BraxGUI::Element*>(0x30);
+    EventQueue queue;
+    queue.Push({nullptr, BraxGUI::ServerEvent_MouseMove, 1, 0, 0});
+    queue.Push({nullptr, BraxGUI::ServerEvent_MouseMove, 2, 0, 0});
+    queue.Push({nullptr, BraxGUI::ServerEvent_MouseMove, 3, 0, 0});
+    ServerEvent event;
+    ASSERT_TRUE(queue.Pop(event));
+    ASSERT_TRUE(queue.Pop(event));
+    // Capacity 3, head 2: the size events wrap to slots 0 and 1.
+    queue.Push({first, BraxGUI::ServerEvent_Size, 10, 0, 0});
+    queue.Push({second, BraxGUI::ServerEvent_Size, 20, 0, 0});
+    ASSERT_EQ(queue.capacity, 3u);
+    // Full: this push grows the ring to 7 and moves both size events.
+    queue.Push({third, BraxGUI::ServerEvent_Size, 30, 0, 0});
+    ASSERT_EQ(queue.capacity, 7u);
+    queue.Push({second, BraxGUI::ServerEvent_KeyUp, 21, 0, 0});
+    queue.Push({first, BraxGUI::ServerEvent_Size, 11, 0, 0});
+    EXPECT_EQ(Drain(queue), (std::vector<std::int32_t>{3, -1, -1, 30, 21, 11}));
+
+    // A size event taken off is no longer pending: a later event of its
+    // element cancels nothing.
+    queue.Push({first, BraxGUI::ServerEvent_Size, 12, 0, 0});
+    ASSERT_TRUE(queue.Pop(event));
+    queue.Push({first, BraxGUI::ServerEvent_Size, 13, 0, 0});
+    queue.Push({second, BraxGUI::ServerEvent_Size, 22, 0, 0});
+    EXPECT_EQ(Drain(queue), (std::vector<std::int32_t>{13, 22}));
+}

@@ -4,6 +4,8 @@
 
 #include <BraxCore/List.h>
 
+#include <unordered_set>
+
 namespace BraxType
 {
     class TextManagerRenderingInfo;
@@ -35,5 +37,9 @@ namespace BraxGUI
 
         BraxCore::List<GCItem<Element>> elements;
         BraxCore::List<GCItem<BraxType::TextManagerRenderingInfo>> renderingInfos;
+
+    private:
+        // The elements of the list above, so that asking costs no walk.
+        std::unordered_set<const Element*> markedElements;
     };
 }

@@ -19,6 +19,8 @@
 #include <BraxCore/Vector.h>
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 namespace BraxImage
 {
@@ -175,6 +177,10 @@ namespace BraxGUI
         std::int32_t mouseY;
         std::int32_t currentCursor;
         BraxCore::Dictionary<BraxImage::Image*> imageCache;
+        // How many elements of each id are alive, kept by the elements
+        // themselves: an element gives its own class up only when no other
+        // element of its id holds it, and asking must not walk every element.
+        std::unordered_map<std::string, std::uint32_t> liveElementIds;
 
     private:
         void PostEvent(const ServerEvent& event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 namespace BraxGUI
 {
@@ -53,5 +54,11 @@ namespace BraxGUI
         std::uint32_t capacity = 0;
         std::uint32_t count = 0;
         std::uint32_t head = 0;
+
+    private:
+        // The slot of each target's pending size event. A push cancels the
+        // target's older one, so a target never has more than one, and
+        // finding it does not need a walk over every pending event.
+        std::unordered_map<const Element*, std::uint32_t> pendingSizeSlots;
     };
 }

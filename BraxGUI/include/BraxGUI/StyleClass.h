@@ -7,6 +7,7 @@
 #include <BraxCore/String.h>
 
 #include <cstdint>
+#include <unordered_map>
 
 namespace BraxGUI
 {
@@ -79,5 +80,11 @@ namespace BraxGUI
         StyleEventClassEntry eventClasses[StyleEventCount];
         bool anchoredRight;
         bool anchoredBottom;
+
+    private:
+        // Where each user stands in users: a class such as "*" has every
+        // element as a user, and a walk of the list per attach would make
+        // building a document quadratic.
+        std::unordered_map<const StyleStack*, BraxCore::ListItem<StyleStack*>*> userItems;
     };
 }
