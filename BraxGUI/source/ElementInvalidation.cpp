@@ -34,7 +34,11 @@ namespace BraxGUI
             Node_Height = 1u << 8,
             Node_Position = 1u << 9,
             Node_Text = 1u << 10,
-            Node_Font = 1u << 11
+            Node_Font = 1u << 11,
+            // Whether the element and its ancestors are visible, once known
+            // in the pass: nothing a pass does changes a style.
+            Visibility_Known = 1u << 12,
+            Visibility_Visible = 1u << 13
         };
 
         bool IsAutoPositioned(const Element& element)
@@ -225,7 +229,7 @@ namespace BraxGUI
 
             void FlowChildrenPositions(Element& element)
             {
-                if (!Begin(element, Step_FlowChildrenPositions) || !element.IsVisible())
+                if (!Begin(element, Step_FlowChildrenPositions) || !IsVisible(element))
                     return;
                 for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
                 {
@@ -235,8 +239,7 @@ namespace BraxGUI
             }
 
         private:
-            // False when the step was taken for the element in this pass already.
-            bool Begin(Element& element, std::uint32_t step)
+            Element::InvalidationMarks& Marks(Element& element)
             {
                 Element::InvalidationMarks& marks = element.invalidationMarks;
                 if (marks.pass != this->pass)
@@ -244,6 +247,30 @@ namespace BraxGUI
                     marks.pass = this->pass;
                     marks.done = 0;
                 }
+                return marks;
+            }
+
+            // Element::IsVisible, remembered for the pass: a pass climbs a
+            // deep tree level by level, and a walk to the root at every
+            // level would make it quadratic in the depth.
+            bool IsVisible(Element& element)
+            {
+                Element::InvalidationMarks& marks = Marks(element);
+                if ((marks.done & Visibility_Known) == 0)
+                {
+                    const bool visible = element.styleStack.resolved.visible->value
+                                         && (element.parent == nullptr || IsVisible(*element.parent));
+                    // The parent's marks may have been reset by the recursion;
+                    // this element's are its own.
+                    marks.done |= Visibility_Known | (visible ? Visibility_Visible : 0u);
+                }
+                return (marks.done & Visibility_Visible) != 0;
+            }
+
+            // False when the step was taken for the element in this pass already.
+            bool Begin(Element& element, std::uint32_t step)
+            {
+                Element::InvalidationMarks& marks = Marks(element);
                 if ((marks.done & step) != 0)
                     return false;
                 marks.done |= step;

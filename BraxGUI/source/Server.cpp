@@ -80,7 +80,9 @@ namespace BraxGUI
     Server::~Server()
     {
         DeleteAliveElements();
+        this->styleServer.BeginDeletionBatch();
         this->garbageCollector.Collect(true);
+        this->styleServer.EndDeletionBatch();
 
         this->scriptServer.eventHandler = ScriptServerEventHandler::GetDefault();
         this->styleServer.eventHandler = StyleServerEventHandler::GetDefault();
@@ -256,7 +258,10 @@ namespace BraxGUI
 
     void Server::CollectGarbage()
     {
+        // Each freed element deletes its own class: one repair walk for all.
+        this->styleServer.BeginDeletionBatch();
         this->garbageCollector.Collect(false);
+        this->styleServer.EndDeletionBatch();
     }
 
     void Server::UpdateElementFont(Element& element)

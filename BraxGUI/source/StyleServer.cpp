@@ -5,6 +5,7 @@
 
 #include <BraxGUI/AttributeHandlers.h>
 #include <BraxGUI/ShorthandAttributeHandlers.h>
+#include <BraxGUI/Element.h>
 #include <BraxGUI/StyleStack.h>
 
 #include <BraxCore/Assert.h>
@@ -13,8 +14,10 @@
 #include <BraxCore/Path.h>
 #include <BraxCore/Strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace BraxGUI
 {
@@ -252,8 +255,87 @@ namespace BraxGUI
         }
         for (int position = 0; position < deletedCount; ++position)
             TakeOffStacks(deleted[position]);
+        if (this->deletionBatchDepth > 0)
+        {
+            this->batchedDeletions.insert(this->batchedDeletions.end(), deleted, deleted + deletedCount);
+            return;
+        }
         RepairResolvedPointers(deleted, deletedCount);
         DestroyClassAndEventClasses(styleClass);
+    }
+
+    void StyleServer::BeginDeletionBatch()
+    {
+        ++this->deletionBatchDepth;
+    }
+
+    void StyleServer::EndDeletionBatch()
+    {
+        if (this->deletionBatchDepth == 0 || --this->deletionBatchDepth > 0)
+            return;
+        if (this->batchedDeletions.empty())
+            return;
+        RepairBatchedPointers();
+        std::vector<StyleClass*> deleted;
+        deleted.swap(this->batchedDeletions);
+        // Event classes go with their base class, so the bases are picked
+        // out before anything is freed.
+        std::vector<StyleClass*> bases;
+        for (StyleClass* styleClass : deleted)
+        {
+            if (styleClass->eventIndex == StyleEvent_None)
+                bases.push_back(styleClass);
+        }
+        for (StyleClass* styleClass : bases)
+            DestroyClassAndEventClasses(styleClass);
+    }
+
+    void StyleServer::RepairBatchedPointers()
+    {
+        std::vector<StyleClass*> deleted = this->batchedDeletions;
+        std::less<const void*> before;
+        std::sort(deleted.begin(), deleted.end(), before);
+        // The deleted class whose records hold the address, if any.
+        auto containing = [&](const void* address) -> StyleClass* {
+            std::vector<StyleClass*>::iterator next =
+                std::upper_bound(deleted.begin(), deleted.end(), address, before);
+            if (next == deleted.begin())
+                return nullptr;
+            StyleClass* candidate = *(next - 1);
+            const char* start = reinterpret_cast<const char*>(candidate);
+            const char* at = static_cast<const char*>(address);
+            return at < start + sizeof(StyleClass) ? candidate : nullptr;
+        };
+        auto collect = [&](const StyleStack& stack, std::vector<StyleClass*>& found) {
+#define BRAXGUI_BATCH_ROW(handler, name, record, kind, effect)                      \
+            if (StyleClass* styleClass = containing(stack.resolved.handler))         \
+            {                                                                         \
+                if (std::find(found.begin(), found.end(), styleClass) == found.end()) \
+                    found.push_back(styleClass);                                      \
+            }
+            BRAXGUI_STORED_STYLE_ATTRIBUTES(BRAXGUI_BATCH_ROW)
+#undef BRAXGUI_BATCH_ROW
+        };
+
+        const StyleClass* fallback = GetBaseClass();
+        if (containing(fallback) == fallback)
+            fallback = this->undefinedClass;
+        std::vector<StyleClass*> referred;
+        for (BraxCore::ListItem<StyleStack*>* item = this->stacks.root; item != nullptr; item = item->next)
+        {
+            StyleStack& stack = *item->value;
+            referred.clear();
+            collect(stack, referred);
+            if (referred.empty())
+                continue;
+            // A repair may re-inherit from the ancestors, repairing them first:
+            // they are repaired against every deleted class they refer to.
+            for (const Element* ancestor = stack.element->parent; ancestor != nullptr; ancestor = ancestor->parent)
+                collect(ancestor->styleStack, referred);
+            for (int index = 0; index < StoredStyleAttributeCount; ++index)
+                AttributeHandlers::repairStyleStackFunctions[index](stack, referred.data(),
+                                                                    static_cast<int>(referred.size()), *fallback);
+        }
     }
 
     void StyleServer::TakeOffStacks(StyleClass* styleClass)

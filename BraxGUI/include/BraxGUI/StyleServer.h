@@ -9,6 +9,7 @@
 #include <BraxCore/String.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace BraxGUI
 {
@@ -56,6 +57,13 @@ namespace BraxGUI
         // Takes the class and its event classes off every stack and out of
         // every resolved pointer, then frees them.
         void DeleteStyleClass(StyleClass* styleClass);
+        // Between these two, deleted classes leave the registry and their
+        // stacks at once, but stay allocated and are repaired away from in
+        // one walk over the stacks at the end: freeing many elements, each
+        // deleting its own class, then costs one walk instead of one per
+        // element. Batches nest; the outermost end does the work.
+        void BeginDeletionBatch();
+        void EndDeletionBatch();
 
         // Stacks register themselves while they live, so that no resolved
         // pointer outlives the class that holds its record.
@@ -79,6 +87,10 @@ namespace BraxGUI
         void TakeOffStacks(StyleClass* styleClass);
         void RepairResolvedPointers(StyleClass* const* deleted, int deletedCount);
         void DestroyClassAndEventClasses(StyleClass* styleClass);
+        void RepairBatchedPointers();
+
+        std::int32_t deletionBatchDepth = 0;
+        std::vector<StyleClass*> batchedDeletions;
 
         friend class StyleScriptReader;
     };
