@@ -1,0 +1,202 @@
+#include <BraxGUI/Element.h>
+#include <BraxGUI/Server.h>
+
+#include <BraxType/FontServer.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+// How the GUI's costs grow with the size of a document: each step of a
+// document's life at 1,000 and 10,000 elements, so that a cost that grows
+// faster than the element count shows at once.
+
+using namespace BraxGUI;
+
+namespace
+{
+    BraxType::FontServer& Fonts()
+    {
+        static BraxType::FontServer fonts("scale-bench-fonts.cache");
+        static bool loaded = fonts.cache.LoadDirectory("/usr/share/fonts/truetype/dejavu");
+        (void)loaded;
+        return fonts;
+    }
+
+    // A panel of rows of 20 cells; every element holds "*", every cell has
+    // an id and the class "cell".
+    std::string BuildRows(std::int64_t elements)
+    {
+        std::string markup =
+            "<style>row { child-plane: horizontal; width: auto; height: auto; } "
+            "cell { width: 30px; height: 12px; margin-right: 2px; }</style>"
+            "<div id='panel' style='width: 700px; height: auto;'>";
+        std::int64_t count = 1;
+        for (int row = 0; count < elements; ++row)
+        {
+            markup += "<div styleclass='row'>";
+            ++count;
+            for (int cell = 0; cell < 20 && count < elements; ++cell, ++count)
+                markup += "<div id='c" + std::to_string(row) + "_" + std::to_string(cell) + "' styleclass='cell' />";
+            markup += "</div>";
+        }
+        return markup + "</div>";
+    }
+
+    // Elements nested inside one another, each with an auto size.
+    std::string BuildChain(std::int64_t depth)
+    {
+        std::string markup;
+        for (std::int64_t level = 0; level < depth; ++level)
+            markup += "<div style='width: auto; height: auto; padding-left: 1px;'>";
+        markup += "<div style='width: 10px; height: 10px;' />";
+        for (std::int64_t level = 0; level < depth; ++level)
+            markup += "</div>";
+        return markup;
+    }
+
+    std::unique_ptr<Server> NewServer()
+    {
+        std::unique_ptr<Server> server(new Server(&Fonts()));
+        server->SetViewportSize(800, 600);
+        server->Step(0.0);
+        server->SwapRCBuffers();
+        return server;
+    }
+
+    void Frame(Server& server)
+    {
+        server.HandleEvents();
+        server.Step(1.0 / 60.0);
+        server.SwapRCBuffers();
+    }
+
+    // Reading the document: style, Lua, element creation and the queued layout.
+    void BM_LoadRows(benchmark::State& state)
+    {
+        const std::string markup = BuildRows(state.range(0));
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            std::unique_ptr<Server> server = NewServer();
+            state.ResumeTiming();
+            server->LoadFromXML(markup.c_str());
+            state.PauseTiming();
+            server.reset();
+            state.ResumeTiming();
+        }
+    }
+    BENCHMARK(BM_LoadRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+    // The frame after loading: the whole layout, hover and drawing.
+    void BM_FirstFrameOfRows(benchmark::State& state)
+    {
+        const std::string markup = BuildRows(state.range(0));
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            std::unique_ptr<Server> server = NewServer();
+            server->LoadFromXML(markup.c_str());
+            state.ResumeTiming();
+            Frame(*server);
+            state.PauseTiming();
+            server.reset();
+            state.ResumeTiming();
+        }
+    }
+    BENCHMARK(BM_FirstFrameOfRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+    // One cell grows and shrinks again: its row and everything after it move.
+    void BM_FrameAfterACellChange(benchmark::State& state)
+    {
+        std::unique_ptr<Server> server = NewServer();
+        server->LoadFromXML(BuildRows(state.range(0)).c_str());
+        Frame(*server);
+        Element* cell = server->GetElementByID("c0_10");
+        std::int64_t iteration = 0;
+        for (auto _ : state)
+        {
+            cell->SetStyle("width", ++iteration % 2 == 0 ? "30px" : "40px");
+            Frame(*server);
+        }
+    }
+    BENCHMARK(BM_FrameAfterACellChange)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+    // Deleting the panel with everything in it.
+    void BM_DeleteRows(benchmark::State& state)
+    {
+        const std::string markup = BuildRows(state.range(0));
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            std::unique_ptr<Server> server = NewServer();
+            server->LoadFromXML(markup.c_str());
+            Frame(*server);
+            Element* panel = server->GetElementByID("panel");
+            state.ResumeTiming();
+            server->DeleteElement(panel, true);
+            state.PauseTiming();
+            server.reset();
+            state.ResumeTiming();
+        }
+    }
+    BENCHMARK(BM_DeleteRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+    // The two swaps after a deletion, which destroy the deleted elements.
+    void BM_FreeDeletedRows(benchmark::State& state)
+    {
+        const std::string markup = BuildRows(state.range(0));
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            std::unique_ptr<Server> server = NewServer();
+            server->LoadFromXML(markup.c_str());
+            Frame(*server);
+            server->DeleteElement(server->GetElementByID("panel"), true);
+            state.ResumeTiming();
+            server->SwapRCBuffers();
+            server->SwapRCBuffers();
+            state.PauseTiming();
+            server.reset();
+            state.ResumeTiming();
+        }
+    }
+    BENCHMARK(BM_FreeDeletedRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+    // Destroying a server that still holds the whole document.
+    void BM_FreeServerWithRows(benchmark::State& state)
+    {
+        const std::string markup = BuildRows(state.range(0));
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            std::unique_ptr<Server> server = NewServer();
+            server->LoadFromXML(markup.c_str());
+            Frame(*server);
+            state.ResumeTiming();
+            server.reset();
+        }
+    }
+    BENCHMARK(BM_FreeServerWithRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+    // A chain of nested elements, loaded and laid out: the cost per element
+    // must not grow with the depth.
+    void BM_LoadDeepChain(benchmark::State& state)
+    {
+        const std::string markup = BuildChain(state.range(0));
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            std::unique_ptr<Server> server = NewServer();
+            state.ResumeTiming();
+            server->LoadFromXML(markup.c_str());
+            Frame(*server);
+            state.PauseTiming();
+            server.reset();
+            state.ResumeTiming();
+        }
+        state.counters["elements"] = static_cast<double>(state.range(0) + 1);
+    }
+    BENCHMARK(BM_LoadDeepChain)->Arg(100)->Arg(400)->Arg(1024)->Unit(benchmark::kMillisecond);
+}
