@@ -1,5 +1,3 @@
-#include "../../source/tests/PhysicsScene.h"
-
 #include "GameConfig.h"
 #include "Level.h"
 #include "LevelScene.h"
@@ -7,6 +5,7 @@
 #include "Pickup.h"
 #include "Switch.h"
 
+#include <BraxEngine/DefaultScene.h>
 #include <BraxEngine/GarbageCollector.h>
 #include <BraxEngine/MaterialLibrary.h>
 #include <BraxEngine/ModelLibrary.h>
@@ -71,8 +70,9 @@ namespace
     // A whole 10 x 10 level as a game start makes it, a new seed each time:
     // generation, 102 segments with their walls, doors and corners (models
     // and static bodies), the switches hung on them and the pickups spawned,
-    // every body entering the physics world; then the world's and the level's
-    // clearing, as the next game start does.
+    // every body entering the game scene's physics world and every model its
+    // culling world; then the world's and the level's clearing, as the next
+    // game start does.
     void BuildLevelScene(benchmark::State& state)
     {
         if (chdir(BRAX_DATA_DIR) != 0)
@@ -85,7 +85,7 @@ namespace
         const LevelProperties properties = {10, 10, 8, 12};
         const LevelPickupChances chances = LevelPickupChances::FromConfig(config);
         {
-            PhysicsScene scene;
+            BraxEngine::DefaultScene scene;
             Level level;
             LevelScene levelScene;
             BenchmarkSpawner spawner(scene, config);
@@ -96,7 +96,7 @@ namespace
                 spawner.Clear();
                 level.Generate(properties, chances, seed++);
                 levelScene.Build(level, scene, &spawner);
-                bodies = scene.world.getNumCollisionObjects();
+                bodies = scene.dynamicsWorld.getNumCollisionObjects();
             }
             state.counters["bodies"] = bodies;
             spawner.Clear();
