@@ -1,10 +1,5 @@
 #include "LevelScene.h"
 
-#include "CellRotation.h"
-#include "Level.h"
-#include "LevelSegment.h"
-#include "LevelSpawner.h"
-#include "Switch.h"
 
 #include <BraxEngine/Scene.h>
 
@@ -35,7 +30,7 @@ LevelSegment* LevelScene::CreateSegment(const LevelCell& cell)
     return segment;
 }
 
-void LevelScene::Build(const Level& level, BraxEngine::Scene& scene, LevelSpawner* spawner)
+void LevelScene::Build(const Level& level, BraxEngine::Scene& scene)
 {
     Clear();
     this->width = level.width;
@@ -65,36 +60,6 @@ void LevelScene::Build(const Level& level, BraxEngine::Scene& scene, LevelSpawne
             scene.AddSceneNode(segment->node);
         }
     }
-    if (spawner == nullptr)
-        return;
-
-    for (const LevelSwitch& placement : level.switches)
-    {
-        LevelSegment* segment = Find(placement.x, placement.y);
-        if (segment == nullptr)
-            continue;
-        Switch* powerSwitch = spawner->CreateSwitch();
-        if (powerSwitch == nullptr)
-            continue;
-        powerSwitch->sceneNode.SetOrientation(CellRotation(placement.angle));
-        segment->node.AttachChild(powerSwitch->sceneNode);
-    }
-    for (const LevelPickup& placement : level.pickups)
-    {
-        const glm::vec3 position(8.0f * static_cast<float>(placement.x), 3.0f, 8.0f * static_cast<float>(placement.y));
-        switch (placement.kind)
-        {
-        case LevelPickup_Health: spawner->SpawnHealthPickup(position); break;
-        case LevelPickup_GlowStick: spawner->SpawnGlowStickPickup(position); break;
-        case LevelPickup_PistolAmmo: spawner->SpawnPistolAmmoPickup(position); break;
-        case LevelPickup_ARAmmo: spawner->SpawnARAmmoPickup(position); break;
-        case LevelPickup_Pistol: spawner->SpawnPistolPickup(position); break;
-        case LevelPickup_AR: spawner->SpawnARPickup(position); break;
-        default: break;
-        }
-    }
-    for (const LevelEnemy& placement : level.enemies)
-        spawner->SpawnEnemy(glm::vec3(8.0f * static_cast<float>(placement.x), 3.5f, 8.0f * static_cast<float>(placement.y)));
 }
 
 void LevelScene::Clear()

@@ -1,7 +1,6 @@
 #include "GameConfig.h"
 #include "Level.h"
 #include "LevelScene.h"
-#include "LevelSpawner.h"
 #include "Pickup.h"
 #include "Switch.h"
 
@@ -20,26 +19,26 @@
 namespace
 {
     // Creates the level's switches and pickups as the world does; enemies are counted.
-    class BenchmarkSpawner : public LevelSpawner
+    class BenchmarkSpawner
     {
     public:
         BenchmarkSpawner(BraxEngine::Scene& scene, const GameConfig& config) : scene(scene), config(config) {}
 
-        Switch* CreateSwitch() override
+        Switch* CreateSwitch()
         {
             this->switches.emplace_back(new Switch(nullptr, this->config));
             return this->switches.back().get();
         }
-        Pickup* SpawnHealthPickup(const glm::vec3& p) override { return Spawn(new Pickup_Health(nullptr), p); }
-        Pickup* SpawnGlowStickPickup(const glm::vec3& p) override { return Spawn(new Pickup_GlowStick(nullptr), p); }
-        Pickup* SpawnPistolAmmoPickup(const glm::vec3& p) override
+        Pickup* SpawnHealthPickup(const glm::vec3& p) { return Spawn(new Pickup_Health(nullptr), p); }
+        Pickup* SpawnGlowStickPickup(const glm::vec3& p) { return Spawn(new Pickup_GlowStick(nullptr), p); }
+        Pickup* SpawnPistolAmmoPickup(const glm::vec3& p)
         {
             return Spawn(new Pickup_PistolAmmoPack(nullptr), p);
         }
-        Pickup* SpawnARAmmoPickup(const glm::vec3& p) override { return Spawn(new Pickup_ARAmmoPack(nullptr), p); }
-        Pickup* SpawnPistolPickup(const glm::vec3& p) override { return Spawn(new Pickup_Pistol(nullptr), p); }
-        Pickup* SpawnARPickup(const glm::vec3& p) override { return Spawn(new Pickup_AR(nullptr), p); }
-        void SpawnEnemy(const glm::vec3&) override { ++this->enemies; }
+        Pickup* SpawnARAmmoPickup(const glm::vec3& p) { return Spawn(new Pickup_ARAmmoPack(nullptr), p); }
+        Pickup* SpawnPistolPickup(const glm::vec3& p) { return Spawn(new Pickup_Pistol(nullptr), p); }
+        Pickup* SpawnARPickup(const glm::vec3& p) { return Spawn(new Pickup_AR(nullptr), p); }
+        void SpawnEnemy(const glm::vec3&) { ++this->enemies; }
 
         // As the world clears: objects out of the scene and deleted.
         void Clear()
@@ -95,7 +94,8 @@ namespace
             {
                 spawner.Clear();
                 level.Generate(properties, chances, seed++);
-                levelScene.Build(level, scene, &spawner);
+                levelScene.Build(level, scene);
+                levelScene.PlaceObjects(level, spawner);
                 bodies = scene.dynamicsWorld.getNumCollisionObjects();
             }
             state.counters["bodies"] = bodies;

@@ -6,7 +6,6 @@
 #include "Level.h"
 #include "LevelScene.h"
 #include "LevelSegment.h"
-#include "LevelSpawner.h"
 #include "Pickup.h"
 #include "Switch.h"
 #include "TileCorner.h"
@@ -17,28 +16,28 @@
 
 namespace
 {
-    // Creates what the level asks for as the world will, keeps it, and notes the order.
-    class TestSpawner : public LevelSpawner
+    // Has the world's spawn calls: creates what the level asks for, keeps it, and notes the order.
+    class TestSpawner
     {
     public:
         TestSpawner(BraxEngine::Scene& scene, const GameConfig& config) : scene(scene), config(config) {}
 
-        Switch* CreateSwitch() override
+        Switch* CreateSwitch()
         {
             this->switches.emplace_back(new Switch(nullptr, this->config));
             this->calls.push_back(-1);
             return this->switches.back().get();
         }
-        Pickup* SpawnHealthPickup(const glm::vec3& p) override { return Spawn(new Pickup_Health(nullptr), p); }
-        Pickup* SpawnGlowStickPickup(const glm::vec3& p) override { return Spawn(new Pickup_GlowStick(nullptr), p); }
-        Pickup* SpawnPistolAmmoPickup(const glm::vec3& p) override
+        Pickup* SpawnHealthPickup(const glm::vec3& p) { return Spawn(new Pickup_Health(nullptr), p); }
+        Pickup* SpawnGlowStickPickup(const glm::vec3& p) { return Spawn(new Pickup_GlowStick(nullptr), p); }
+        Pickup* SpawnPistolAmmoPickup(const glm::vec3& p)
         {
             return Spawn(new Pickup_PistolAmmoPack(nullptr), p);
         }
-        Pickup* SpawnARAmmoPickup(const glm::vec3& p) override { return Spawn(new Pickup_ARAmmoPack(nullptr), p); }
-        Pickup* SpawnPistolPickup(const glm::vec3& p) override { return Spawn(new Pickup_Pistol(nullptr), p); }
-        Pickup* SpawnARPickup(const glm::vec3& p) override { return Spawn(new Pickup_AR(nullptr), p); }
-        void SpawnEnemy(const glm::vec3& position) override
+        Pickup* SpawnARAmmoPickup(const glm::vec3& p) { return Spawn(new Pickup_ARAmmoPack(nullptr), p); }
+        Pickup* SpawnPistolPickup(const glm::vec3& p) { return Spawn(new Pickup_Pistol(nullptr), p); }
+        Pickup* SpawnARPickup(const glm::vec3& p) { return Spawn(new Pickup_AR(nullptr), p); }
+        void SpawnEnemy(const glm::vec3& position)
         {
             this->enemies.push_back(position);
             this->calls.push_back(-2);
@@ -66,7 +65,7 @@ namespace
     class LevelSceneTest : public GameDataTest
     {
     protected:
-        void SetUp() override
+        void SetUp()
         {
             GameDataTest::SetUp();
             ASSERT_TRUE(this->config.Load());
@@ -116,7 +115,8 @@ TEST_F(LevelSceneTest, GeneratedLevelsBecomeSegmentsBodiesAndObjectsInTheirOrder
         PhysicsScene scene;
         TestSpawner spawner(scene, this->config);
         level.Generate(this->properties, this->chances, seed);
-        levelScene.Build(level, scene, &spawner);
+        levelScene.Build(level, scene);
+        levelScene.PlaceObjects(level, spawner);
 
         ASSERT_EQ(102u, levelScene.GetSegmentCount());
         int bodies = 0;
@@ -188,7 +188,8 @@ TEST_F(LevelSceneTest, SwitchesDeletedBeforeTheLevelLeaveTheirSegments)
     level.Generate(this->properties, this->chances, 7);
     {
         TestSpawner spawner(scene, this->config);
-        levelScene.Build(level, scene, &spawner);
+        levelScene.Build(level, scene);
+        levelScene.PlaceObjects(level, spawner);
         ASSERT_FALSE(spawner.switches.empty());
         for (const auto& pickup : spawner.pickups)
             scene.RemoveSceneNode(pickup->sceneNode);
@@ -207,6 +208,6 @@ TEST_F(LevelSceneTest, SwitchesDeletedBeforeTheLevelLeaveTheirSegments)
     }
     // A second build replaces the first without a spawner: segments only.
     level.Generate(this->properties, this->chances, 8);
-    levelScene.Build(level, scene, nullptr);
+    levelScene.Build(level, scene);
     EXPECT_EQ(102u, levelScene.GetSegmentCount());
 }
