@@ -1,6 +1,7 @@
 #include <BraxEngine/FontEventHandler.h>
 #include <BraxEngine/Renderer.h>
 #include <BraxEngine/Shader.h>
+#include <BraxEngine/ShaderLibrary.h>
 #include <BraxEngine/Texture2D.h>
 
 #include <BraxGUI/RC.h>
@@ -30,6 +31,10 @@ namespace
                            {"Color", GL_FLOAT_VEC4, 1},
                            {"Texture", GL_SAMPLER_2D, 1},
                            {"Offset", GL_FLOAT_VEC2, 1}};
+            const char* const ids[] = {"Engine_GUIQuad_VS",   "Engine_GUIQuad_FS",   "Engine_GUIText_VS",
+                                       "Engine_GUIText_FS",   "Engine_GUIShadow_VS", "Engine_GUIShadow_FS"};
+            for (const char* id : ids)
+                BraxEngine::ShaderLibrary::DefineShaderSource(id, "void main() {}");
             Renderer::CreateDefaultTexture();
             GUIResources::height = 600;
         }
@@ -38,6 +43,7 @@ namespace
         {
             delete Renderer::whiteTexture;
             Renderer::whiteTexture = nullptr;
+            BraxEngine::ShaderLibrary::Shutdown();
             RendererTest::TearDown();
         }
 

@@ -5,6 +5,7 @@
 
 #include <BraxEngine/Renderer.h>
 #include <BraxEngine/Shader.h>
+#include <BraxEngine/ShaderLibrary.h>
 #include <BraxEngine/Texture2D.h>
 #include <BraxEngine/VertexFormat.h>
 
@@ -15,13 +16,12 @@
 #include <braxgl/braxgl.h>
 
 #include "GUIResources.h"
-#include "GUIShaders.h"
 
 #include <glm/glm.hpp>
 
 using BraxEngine::Renderer;
 namespace GUIResources = BraxEngine::GUIResources;
-namespace GUIShaders = BraxEngine::GUIShaders;
+using BraxEngine::ShaderLibrary;
 
 namespace
 {
@@ -53,7 +53,7 @@ namespace
 
     bool HasProgram(BraxEngine::Shader* shader)
     {
-        return Renderer::state.currentShader == shader && shader->rendererData != nullptr &&
+        return shader != nullptr && Renderer::state.currentShader == shader && shader->rendererData != nullptr &&
                shader->rendererData->program != nullptr;
     }
 }
@@ -80,7 +80,7 @@ namespace BraxGUI
         for (int i = 0; i < 16; ++i)
             quadVertices[i] = vertices[i];
 
-        BraxEngine::Shader* shader = GUIShaders::Quad();
+        BraxEngine::Shader* shader = ShaderLibrary::GetGUIQuadShader();
         Renderer::SetShader(shader);
         if (HasProgram(shader))
             Renderer::SetShaderParameter("Texture", texture);
@@ -120,7 +120,7 @@ namespace BraxGUI
             outerLeft,  outerBottom, r, g, b, 0, /**/ outerRight, outerBottom, r, g, b, 0,
             outerRight, outerTop,    r, g, b, 0, /**/ outerLeft,  outerTop,    r, g, b, 0,
         };
-        Renderer::SetShader(GUIShaders::Shadow());
+        Renderer::SetShader(ShaderLibrary::GetGUIShadowShader());
         Renderer::EnableAlphaBlending();
         UnbindBuffers();
         Renderer::SetVertexFormat(BraxEngine::VertexFormat::P2C4, vertices);
@@ -131,7 +131,7 @@ namespace BraxGUI
     {
         SetGUIScissor(this->scissorLeft, this->scissorTop, this->scissorRight, this->scissorBottom);
         Renderer::EnableAlphaBlending();
-        BraxEngine::Shader* shader = GUIShaders::Text();
+        BraxEngine::Shader* shader = ShaderLibrary::GetGUITextShader();
         Renderer::SetShader(shader);
         bool hasProgram = HasProgram(shader);
         if (hasProgram)

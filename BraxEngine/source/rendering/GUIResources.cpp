@@ -1,5 +1,4 @@
 #include "GUIResources.h"
-#include "GUIShaders.h"
 
 #include <BraxEngine/Texture2D.h>
 
@@ -136,7 +135,6 @@ namespace BraxEngine
             RetireAll(imageTextures);
             lock.Unlock();
             DeleteRetiredTextures();
-            GUIShaders::Release();
             projection = glm::mat4(1.0f);
             width = 0;
             height = 0;

@@ -45,7 +45,7 @@ namespace BraxEngine
 
         // Main thread: deletes the retired textures.
         void DeleteRetiredTextures();
-        // Main thread, at renderer shut-down: deletes every texture and the GUI shaders.
+        // Main thread, at renderer shut-down: deletes every texture.
         void Release();
     }
 }

@@ -1,6 +1,6 @@
 #include <BraxEngine/Renderer.h>
 #include <BraxEngine/Shader.h>
-#include <BraxEngine/ShaderParameter.h>
+#include <BraxEngine/ShaderLibrary.h>
 #include <BraxEngine/Texture2D.h>
 
 #include <BraxGUI/RC.h>
@@ -11,24 +11,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "GUIResources.h"
-#include "GUIShaders.h"
 
 namespace BraxEngine
 {
-    namespace
-    {
-        // The GUI projection, waiting in a shader's pending values for its next bind.
-        class ProjectionParameter : public ShaderParameter
-        {
-        public:
-            explicit ProjectionParameter(const glm::mat4& value) : ShaderParameter(6), value(value) {}
-            void SetOnCurrentShader(const char* name) override { Renderer::SetShaderParameter(name, this->value); }
-
-        private:
-            glm::mat4 value;
-        };
-    }
-
     void Renderer::CreateDefaultTexture()
     {
         const unsigned char white[3] = {255, 255, 255};
@@ -56,9 +41,11 @@ namespace BraxEngine
         DisableDepthTest();
         DisableDepthWrites();
 
-        Shader* shaders[3] = {GUIShaders::Text(), GUIShaders::Quad(), GUIShaders::Shadow()};
+        Shader* shaders[3] = {ShaderLibrary::GetGUITextShader(), ShaderLibrary::GetGUIQuadShader(),
+                              ShaderLibrary::GetGUIShadowShader()};
         for (Shader* shader : shaders)
-            shader->pendingParameters.Store("Projection", new ProjectionParameter(GUIResources::projection));
+            if (shader != nullptr)
+                shader->pendingParameters.Set("Projection", GUIResources::projection);
 
         const BraxCore::Vector<BraxGUI::RC*>& front = gui->rcLists[1 - gui->rcBufferIndex];
         for (uint32_t i = 0; i < front.count; ++i)

@@ -60,6 +60,8 @@ namespace
 
         void Execute() override
         {
+            // A flat quad needs no depth test, whatever depth function an earlier suite left.
+            Renderer::DisableDepthTest();
             Renderer::SetShader(this->shader);
             Renderer::SetShaderParameter("Transform", glm::ortho(0.0f, 1.0f, 0.0f, 1.0f));
             // Blue at half strength shows the colour arrived.
