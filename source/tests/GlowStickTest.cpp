@@ -118,7 +118,7 @@ TEST_F(GlowStickTest, RestsOnLevelGeometryAndFallsThroughActors)
     SetUp();
     AddWall(glm::vec3(0, -0.5f, 0), glm::vec3(50, 0.5f, 50));
     // An enemy standing on the floor at (10, 0, 0), and the player far away.
-    this->world->player.GetSceneNode().SetPosition(glm::vec3(-20, 0.5f, 0));
+    PlacePlayer(glm::vec3(-20, 0.5f, 0));
     this->world->SpawnEnemy(glm::vec3(10, 0.25f, 0));
     GlowStick* onFloor = this->world->SpawnGlowStick(glm::vec3(0, 2, 0), glm::vec3(0));
     GlowStick* onEnemy = this->world->SpawnGlowStick(glm::vec3(10, 3, 0), glm::vec3(0));

@@ -80,7 +80,7 @@ TEST_F(ProjectileTest, HitOnAnActorHurtsItAndThrowsDarkRedSparksAlongTheNormalOn
         TearDown();
         SetUp();
         AddWall(glm::vec3(0, -0.5f, 0), glm::vec3(50, 0.5f, 50));
-        this->world->player.GetSceneNode().SetPosition(glm::vec3(0, 0.5f, 0));
+        PlacePlayer(glm::vec3(0, 0.5f, 0));
         // The view looks half right: (1, 0, -1), so a wall facing -x reflects it to (-1, 0, -1).
         this->world->player.cameraNode.SetOrientation(glm::angleAxis(glm::radians(-45.0f), glm::vec3(0, 1, 0)));
         Enemy_LL* enemy = nullptr;
@@ -130,7 +130,7 @@ TEST_F(ProjectileTest, OnceTheGameIsOverAHitNeitherHurtsNorSparks)
 
 TEST_F(ProjectileTest, SparksAndTheShooterDoNotStopAProjectile)
 {
-    this->world->player.GetSceneNode().SetPosition(glm::vec3(2, 0, 0));
+    PlacePlayer(glm::vec3(2, 0, 0));
     this->world->SpawnHitParticles(glm::vec3(0, 1, 0), glm::vec3(4, 0.75f, 0), glm::vec3(1));
     // The face at 7.8 lies inside a step: a step that ends exactly on a face and
     // starts the next one there is the physics world's blind spot.

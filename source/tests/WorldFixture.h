@@ -56,6 +56,16 @@ protected:
         return node;
     }
 
+    // The player's body goes where his node is only when the node joins the
+    // scene, as the world places him for a new level.
+    void PlacePlayer(const glm::vec3& position)
+    {
+        BraxEngine::SceneNode& node = this->world->player.GetSceneNode();
+        this->world->scene.RemoveSceneNode(node);
+        node.SetPosition(position);
+        this->world->scene.AddSceneNode(node);
+    }
+
     // One scene update followed by the collection the game makes after it.
     void Step(double deltaTime)
     {
