@@ -60,6 +60,38 @@ namespace BraxGUI
         BRAXCORE_ASSERT(this->id != nullptr);
         this->textManager.eventHandler = &this->textEventHandler;
         ++server->liveElementIds[this->id];
+        UpdateLayoutCounts();
+    }
+
+    void Element::UpdateLayoutCounts()
+    {
+        const ResolvedStyle& style = this->styleStack.resolved;
+        std::uint8_t counts = 0;
+        if (style.width->format == Percent)
+            counts |= Counted_PercentWidth;
+        if (style.height->format == Percent)
+            counts |= Counted_PercentHeight;
+        if (style.positioning->value != Positioning_Auto)
+            counts |= Counted_Positioned;
+        if (counts == this->countedAs)
+            return;
+        AddToParentCounts(-1);
+        this->countedAs = counts;
+        AddToParentCounts(1);
+    }
+
+    void Element::AddToParentCounts(std::int32_t sign)
+    {
+        if (this->parent == nullptr)
+            return;
+        ChildCounts& counts = this->parent->childCounts;
+        const std::uint32_t step = static_cast<std::uint32_t>(sign);
+        if ((this->countedAs & Counted_PercentWidth) != 0)
+            counts.percentWidth += step;
+        if ((this->countedAs & Counted_PercentHeight) != 0)
+            counts.percentHeight += step;
+        if ((this->countedAs & Counted_Positioned) != 0)
+            counts.positioned += step;
     }
 
     Element::~Element()
@@ -112,6 +144,7 @@ namespace BraxGUI
 
     void Element::Unlink(Element* child)
     {
+        child->AddToParentCounts(-1);
         if (child->prevSibling != nullptr)
             child->prevSibling->nextSibling = child->nextSibling;
         else
@@ -137,6 +170,7 @@ namespace BraxGUI
             this->server->InvalidateElement(*oldParent);
         }
         child->parent = this;
+        child->AddToParentCounts(1);
         child->prevSibling = this->lastChild;
         if (this->lastChild != nullptr)
             this->lastChild->nextSibling = child;

@@ -80,6 +80,11 @@ namespace BraxGUI
             return (element.styleStack.resolved.*axis.size)->format == Percent;
         }
 
+        std::uint32_t PercentChildren(const InvalidationAxis& axis, const Element& element)
+        {
+            return axis.sizeStep == Step_Width ? element.childCounts.percentWidth : element.childCounts.percentHeight;
+        }
+
         bool IsAutoSize(const InvalidationAxis& axis, const Element& element)
         {
             return (element.styleStack.resolved.*axis.size)->format == Auto;
@@ -130,7 +135,8 @@ namespace BraxGUI
                     // which is derived only after their own positions were
                     // queued.
                     FlowChildrenPositions(element);
-                    for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
+                    for (Element* child = element.childCounts.positioned > 0 ? element.lastChild : nullptr;
+                         child != nullptr; child = child->prevSibling)
                     {
                         if (IsAutoPositioned(*child))
                             continue;
@@ -138,7 +144,8 @@ namespace BraxGUI
                         Size(axis, *child);
                     }
                 }
-                if (parent != nullptr && IsAutoPositioned(element) && !IsPercentSize(axis, element))
+                if (parent != nullptr && IsAutoPositioned(element) && !IsPercentSize(axis, element)
+                    && PercentChildren(axis, *parent) > 0)
                 {
                     for (Element* sibling = parent->lastChild; sibling != nullptr; sibling = sibling->prevSibling)
                     {

@@ -5,6 +5,7 @@
 
 #include <BraxType/FontServer.h>
 
+#include <functional>
 #include <memory>
 
 using namespace BraxGUI;
@@ -373,4 +374,55 @@ TEST_F(ElementTest, ADeletedFocusedElementIsNotFiledAgainWhenItLosesTheFocus)
         server.SwapRCBuffers();
     }
     EXPECT_EQ(root->firstChild, nullptr);
+}
+
+// The counts of percentage-sized and positioned children follow every way a
+// child's style or place can change: attaching, moving, a class's value, a
+// detached class, an own style and deletion.
+TEST_F(ElementTest, ChildCountsFollowStylesAndMoves)
+{
+    LoadStyles("pct { width: 50%; height: 10px; } abs { positioning: absolute; width: 5px; height: 50%; }"
+               "#a { width: 10px; height: 10px; } #b { width: 10px; height: 10px; }");
+    auto recount = [](const Element* parent) {
+        Element::ChildCounts counts;
+        for (const Element* child = parent->firstChild; child != nullptr; child = child->nextSibling)
+        {
+            const ResolvedStyle& style = child->styleStack.resolved;
+            counts.percentWidth += style.width->format == Percent ? 1 : 0;
+            counts.percentHeight += style.height->format == Percent ? 1 : 0;
+            counts.positioned += style.positioning->value != Positioning_Auto ? 1 : 0;
+        }
+        return counts;
+    };
+    Element* first = Create("a", {"#a"});
+    Element* second = Create("b", {"#b"});
+    Element* kid = Create("kid", {"pct"}, first);
+    Element* other = Create("other", {"abs"}, first);
+    Element* plain = Create("plain", {}, first);
+    const struct
+    {
+        const char* step;
+        std::function<void()> change;
+    } steps[] = {
+        {"attached", [] {}},
+        {"a class's value", [&] { Set(Class("pct"), "width", "7px"); }},
+        {"a class's value back", [&] { Set(Class("pct"), "width", "20%"); }},
+        {"moved", [&] { second->AttachChild(kid); }},
+        {"class detached", [&] { Detach(other, "abs"); }},
+        {"class attached", [&] { Attach(plain, "abs"); }},
+        {"own style", [&] { Set(Class("abs"), "positioning", "relative"); }},
+        {"deleted", [&] { Delete(plain); }},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.step);
+        step.change();
+        for (const Element* parent : {first, second})
+        {
+            const Element::ChildCounts expected = recount(parent);
+            EXPECT_EQ(parent->childCounts.percentWidth, expected.percentWidth) << parent->id;
+            EXPECT_EQ(parent->childCounts.percentHeight, expected.percentHeight) << parent->id;
+            EXPECT_EQ(parent->childCounts.positioned, expected.positioned) << parent->id;
+        }
+    }
 }

@@ -173,7 +173,31 @@ namespace BraxGUI
         bool holdsFontReference;
         BraxCore::List<RetiredFont> retiredFonts;
 
+        // How many children have a percentage width, a percentage height, or
+        // a positioning other than auto: an invalidation that looks for such
+        // children among many siblings skips the walk when there are none.
+        struct ChildCounts
+        {
+            std::uint32_t percentWidth = 0;
+            std::uint32_t percentHeight = 0;
+            std::uint32_t positioned = 0;
+        };
+        ChildCounts childCounts;
+        // Brings this element's share of its parent's counts up to date with
+        // its resolved style; called wherever a resolved value may change.
+        void UpdateLayoutCounts();
+
     private:
+        // This element's share in its parent's childCounts, as last counted.
+        enum LayoutCount : std::uint8_t
+        {
+            Counted_PercentWidth = 1,
+            Counted_PercentHeight = 2,
+            Counted_Positioned = 4
+        };
+        std::uint8_t countedAs = 0;
+        void AddToParentCounts(std::int32_t sign);
+
         void Unlink(Element* child);
         bool SharesIdWithAnotherElement() const;
     };

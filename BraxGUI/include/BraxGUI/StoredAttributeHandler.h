@@ -75,6 +75,7 @@ namespace BraxGUI
                     RefreshStyleStack(child->styleStack);
                 break;
             }
+            stack.element->UpdateLayoutCounts();
             Effect::Apply(*stack.element);
         }
 
@@ -95,9 +96,11 @@ namespace BraxGUI
                 if (decided.inherit && parent != nullptr)
                     RepairStyleStack(parent->styleStack, deleted, deletedCount, fallback);
                 stack.resolved.*resolvedPointer = Decide(stack, decided);
+                stack.element->UpdateLayoutCounts();
                 return;
             }
             stack.resolved.*resolvedPointer = &(fallback.*record);
+            stack.element->UpdateLayoutCounts();
         }
 
     private:
