@@ -5,6 +5,7 @@
 #include <BraxEngine/GarbageCollector.h>
 #include <BraxEngine/Material.h>
 #include <BraxEngine/MaterialDefinition.h>
+#include <BraxEngine/AnimationSequence.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelComponent.h>
 #include <BraxEngine/PointLightComponent.h>
@@ -17,11 +18,13 @@
 #include <BraxEngine/Texture2D.h>
 #include <BraxEngine/VertexArray.h>
 
+#include "ModelTestSupport.h"
 #include "rendering/DeletionQueues.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -405,4 +408,44 @@ TEST_F(DefaultViewportRendererTest, LightValuesAreInViewSpace)
     EXPECT_NEAR(cosInner->value, 0.5f, 1e-6f);
     EXPECT_NEAR(cosOuter->value, 0.0f, 1e-6f);
     EXPECT_NE(FindValue<ShaderParameter_Float4x4>(draws[2], "ModelViewMatrix"), nullptr);
+}
+
+TEST_F(DefaultViewportRendererTest, PlayingSkinnedMeshesWithoutMaterialAreSkinnedForTheLightingPasses)
+{
+    std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(TestModelPath("skinned-two-takes.dae").c_str()));
+    ASSERT_NE(model, nullptr);
+    Mesh* mesh = model->meshes[0];
+    ASSERT_NE(mesh->skinning, nullptr);
+    ASSERT_EQ(mesh->material, nullptr);
+    AnimationSequence sequence;
+    sequence.AddFrame(0, 2, 0.041, true);
+    model->animation.Play(sequence);
+    model->Update(0.5);
+
+    // Spoil the skinned array that this frame index draws from.
+    VertexArray* skinned = mesh->skinning->skinnedGeometry[0];
+    const size_t floats = static_cast<size_t>(skinned->vertexCount) * skinned->format.GetSize();
+    std::memset(skinned->MapVertexData(), 0, floats * sizeof(float));
+    skinned->UnmapVertexData();
+
+    ModelComponent* component = NewNode()->AddComponent<ModelComponent>();
+    component->SetModel(model.get());
+    this->viewport.visibleModels.PushBack(component);
+    AddLights(0, 1, 0, 0);
+    this->renderer->Render();
+    std::vector<RCDrawVA*> draws = CommandsOf<RCDrawVA>();
+    ASSERT_EQ(draws.size(), model->meshes.count);
+    EXPECT_EQ(draws[0]->vertexArray, skinned);
+
+    // What the lighting pass draws is this frame's pose: skinning again changes nothing.
+    std::vector<float> recorded(skinned->vertices, skinned->vertices + floats);
+    mesh->UpdateSkinnedGeometry();
+    EXPECT_EQ(std::vector<float>(skinned->vertices, skinned->vertices + floats), recorded);
+    EXPECT_NE(recorded, std::vector<float>(floats, 0.0f));
+
+    component->SetModel(nullptr);
+    model.reset();
+    ModelLibrary::Shutdown();
+    for (int pass = 0; pass < 2; ++pass)
+        GarbageCollector::CollectVertexArrays();
 }
