@@ -403,3 +403,44 @@ TEST(DefaultScene, NavigationMeshBoundsComeFromTheGeometryNotTheLights)
     output = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, output.find("NavigationMesh: Error creating Detour nav mesh data.")) << output;
 }
+
+TEST(DefaultScene, NodesDestroyedInTheSceneTakeTheirObjectsAlong)
+{
+    DefaultScene scene;
+    BraxEngineTest::SceneTestModel model;
+    SceneNode cameraNode;
+    cameraNode.AddComponent<BraxEngine::CameraComponent>()->Set3DProjection(90, 1, 0.1f, 100);
+    scene.AddSceneNode(cameraNode);
+    BraxEngine::SceneViewport viewport;
+    CountingRenderer renderer;
+    viewport.SetCameraNode(&cameraNode);
+    viewport.SetViewportRenderer(&renderer);
+    scene.AddViewport(viewport);
+
+    auto node = std::make_unique<SceneNode>();
+    node->SetPosition(0, 0, -10);
+    AddBody(*node, {0, 0, -10}, {1, 1, 1}, 1.0f);
+    node->AddComponent<BraxEngine::ProximityComponent>()->SetCollisionShape(new btBoxShape(btVector3(2, 2, 2)));
+    node->AddComponent<BraxEngine::ModelComponent>()->SetModel(&model.model);
+    node->AddComponent<BraxEngine::PointLightComponent>();
+    node->AddComponent<BraxEngine::AmbientLightComponent>();
+    scene.AddSceneNode(*node);
+    EXPECT_EQ(2, scene.dynamicsWorld.getNumCollisionObjects());
+    EXPECT_EQ(2, scene.cullingWorld.getNumCollisionObjects());
+    scene.Update(1.0 / 60.0);
+    EXPECT_EQ(1u, viewport.visibleModels.count);
+    EXPECT_EQ(1u, viewport.visiblePointLights.count);
+
+    // A light removed while its node stays leaves the culling world with it.
+    node->RemoveComponent<BraxEngine::PointLightComponent>();
+    EXPECT_EQ(1, scene.cullingWorld.getNumCollisionObjects());
+
+    node.reset();
+    EXPECT_EQ(0, scene.dynamicsWorld.getNumCollisionObjects());
+    EXPECT_EQ(0, scene.cullingWorld.getNumCollisionObjects());
+    EXPECT_EQ(nullptr, scene.ambientLights.root);
+    scene.Update(1.0 / 60.0);
+    EXPECT_EQ(0u, viewport.visibleModels.count);
+    EXPECT_EQ(2, renderer.renders);
+    scene.RemoveViewport(viewport);
+}
