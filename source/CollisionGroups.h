@@ -22,3 +22,12 @@ enum : int16_t
     CollisionGroup_SwitchBody = CollisionGroup_Switch | CollisionGroup_Level,
     CollisionMask_PlayerOnly = CollisionGroup_Player
 };
+
+// The player meets enemies, level geometry, pickups and glow sticks, and enemies' rays.
+enum : int16_t
+{
+    CollisionMask_Player = CollisionGroup_Enemy | CollisionGroup_Level | CollisionGroup_Pickup |
+                           CollisionGroup_EnemyRay,
+    // The use ray reaches switches only: nothing else blocks it.
+    CollisionMask_UseRay = CollisionGroup_Switch
+};

@@ -13,6 +13,10 @@ public:
     bool gameOver = false;
     // Game time in seconds: the sum of the time steps of frames that were not paused.
     double totalTime = 0.0;
+    // Times the player stood at the lit exit; the game proper turns a report into
+    // a win or the next level.
+    int exitReports = 0;
 
     double GetTotalTime() const { return this->totalTime; }
+    void OnPlayerReachedExit() { ++this->exitReports; }
 };

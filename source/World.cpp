@@ -1,32 +1,193 @@
 #include "World.h"
 
+#include "CollisionGroups.h"
 #include "Enemy.h"
 #include "FPSGame.h"
 #include "GlowStick.h"
 #include "HitParticle.h"
+#include "LevelCell.h"
+#include "LevelPickupChances.h"
+#include "LevelProperties.h"
+#include "Pickup.h"
 #include "Projectile.h"
 #include "Random.h"
+#include "Switch.h"
+
+#include <BraxCore/Assert.h>
+#include <BraxEngine/AmbientLightComponent.h>
+#include <BraxEngine/CameraComponent.h>
+#include <BraxEngine/Log.h>
+#include <BraxEngine/Material.h>
+#include <BraxEngine/ModelComponent.h>
+#include <BraxEngine/PointLightComponent.h>
+#include <BraxEngine/ProximityComponent.h>
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+
 std::int32_t World::randomSeed = RandomTimeSeed();
+
+namespace
+{
+    const LevelProperties levelProperties = {10, 10, 8, 12};
+}
 
 World::World(FPSGame* owner) : game(owner), player(this)
 {
+    // The model library refuses a missing file and the loader a model without
+    // a mesh: the marker then shows nothing but still glows and is still met.
+    if (this->exitMarkerModel.Load(this->exitMarker, "engine/models/default.dae",
+                                   {"engine/materials/simple-emissive.material"}) &&
+        !this->exitMarkerModel.materials.empty())
+        this->exitMarkerModel.materials[0]->parameters.Set("EmissiveColour", glm::vec3(1.0f, 1.0f, 1.0f));
+    BraxEngine::ProximityComponent* proximity = this->exitMarker.AddComponent<BraxEngine::ProximityComponent>();
+    proximity->SetCollisionShape(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
+    proximity->SetCollisionFilter(CollisionGroup_Level, CollisionGroup_Player);
+    BraxEngine::PointLightComponent* light = this->exitMarker.AddComponent<BraxEngine::PointLightComponent>();
+    light->colour = glm::vec3(1.0f, 0.0f, 0.0f);
+    light->SetAttenuation(1.0f, 0.0f, 2.0f);
+
+    this->ambientLight.AddComponent<BraxEngine::AmbientLightComponent>()->colour = glm::vec3(0.001f, 0.001f, 0.001f);
+
+    this->overheadCameraNode.AddComponent<BraxEngine::CameraComponent>()->Set3DProjection(90.0f, 1.7777778f, 0.1f,
+                                                                                        1000.0f);
+    this->overheadCameraNode.SetPosition(64.0f, 250.0f, 40.0f);
+    // Looks straight down: -90 degrees about x.
+    const float half = glm::radians(-45.0f);
+    this->overheadCameraNode.SetOrientation(glm::quat(std::cos(half), std::sin(half), 0.0f, 0.0f));
+
     this->scene.AddSceneNode(this->player.GetSceneNode());
+    this->scene.AddSceneNode(this->ambientLight);
+    this->scene.AddSceneNode(this->overheadCameraNode);
 }
 
 World::~World()
 {
-    for (BraxCore::ListItem<BraxEngine::GameObject*>* item = this->spawnedObjects.root; item != nullptr;
-         item = item->next)
-        delete item->value;
-    this->spawnedObjects.Clear();
+    Clear();
     // What was removed but still held is let go with the world.
     for (BraxCore::ListItem<BraxEngine::GameObject*>* item = this->collector.objects.root; item != nullptr;
          item = item->next)
         item->value->referenceCount = 0;
     this->collector.Collect();
+    this->levelScene.Clear();
+    if (BraxEngine::ModelComponent* shown = this->exitMarker.GetComponent<BraxEngine::ModelComponent>())
+        shown->SetModel(nullptr);
+    this->exitMarkerModel.Release();
+}
+
+bool World::Generate()
+{
+    return Generate(RandomTimeSeed());
+}
+
+bool World::Generate(std::int32_t seed)
+{
+    ++this->levelsGenerated;
+    this->level.Clear();
+    this->level.Generate(levelProperties, LevelPickupChances::FromConfig(this->game->config), seed);
+    this->levelScene.Build(this->level, this->scene);
+    this->levelScene.PlaceObjects(this->level, *this);
+    return PlaceLevel();
+}
+
+bool World::PlaceLevel()
+{
+    // Facing into the grid from the cell beyond the entrance; with y up and
+    // forward -z, a heading of -90 faces +x.
+    float heading = 0.0f;
+    glm::vec3 entrance(0.0f);
+    if (const LevelCell* outside = this->level.entranceOutside)
+    {
+        if (outside->x < 0)
+            heading = -90.0f;
+        else if (outside->x >= this->level.width)
+            heading = 90.0f;
+        else if (outside->y < 0)
+            heading = 180.0f;
+        entrance = glm::vec3(8.0f * outside->x, 0.0f, 8.0f * outside->y);
+    }
+    BraxEngine::SceneNode& node = this->player.GetSceneNode();
+    this->scene.RemoveSceneNode(node);
+    node.SetPosition(entrance.x, 2.0f, entrance.z);
+    this->player.pitch = 0.0f;
+    this->player.yaw = 0.0f;
+    this->player.Rotate(0.0f, heading);
+    // Joining again puts the body into the physics world at its new place.
+    this->scene.AddSceneNode(node);
+
+    glm::vec3 exit(0.0f);
+    if (const LevelCell* outside = this->level.exitOutside)
+        exit = glm::vec3(8.0f * outside->x, 0.0f, 8.0f * outside->y);
+    this->exitMarker.SetPosition(exit.x, 1.5f, exit.z);
+    // A next level without a Clear finds the marker still in the scene.
+    if (this->exitMarker.GetScene() != &this->scene)
+        this->scene.AddSceneNode(this->exitMarker);
+
+    this->scene.SetWalkableRadius(0.75f);
+    return this->scene.navigationMesh.Build(this->scene);
+}
+
+void World::Clear()
+{
+    for (BraxCore::ListItem<BraxEngine::GameObject*>* item = this->spawnedObjects.root; item != nullptr;
+         item = item->next)
+        delete item->value;
+    this->spawnedObjects.Clear();
+    for (uint32_t i = 0; i < this->switches.count; ++i)
+        delete this->switches[i];
+    this->switches.Clear();
+    this->power = false;
+    // Red again with the power off, or the next game would open with a green exit.
+    this->exitMarker.GetComponent<BraxEngine::PointLightComponent>()->colour = glm::vec3(1.0f, 0.0f, 0.0f);
+    this->exitMarker.SetScene(nullptr);
+}
+
+Switch* World::CreateSwitch()
+{
+    Switch* created = new Switch(this, this->game->config);
+    this->switches.PushBack(created);
+    return created;
+}
+
+Pickup* World::Spawn(Pickup* pickup, const glm::vec3& position)
+{
+    pickup->GetSceneNode().SetPosition(position);
+    this->scene.AddSceneNode(pickup->GetSceneNode());
+    this->spawnedObjects.Append(pickup);
+    return pickup;
+}
+
+Pickup* World::SpawnHealthPickup(const glm::vec3& position)
+{
+    return Spawn(new Pickup_Health(this), position);
+}
+
+Pickup* World::SpawnGlowStickPickup(const glm::vec3& position)
+{
+    return Spawn(new Pickup_GlowStick(this), position);
+}
+
+Pickup* World::SpawnPistolAmmoPickup(const glm::vec3& position)
+{
+    return Spawn(new Pickup_PistolAmmoPack(this), position);
+}
+
+Pickup* World::SpawnARAmmoPickup(const glm::vec3& position)
+{
+    return Spawn(new Pickup_ARAmmoPack(this), position);
+}
+
+Pickup* World::SpawnPistolPickup(const glm::vec3& position)
+{
+    return Spawn(new Pickup_Pistol(this), position);
+}
+
+Pickup* World::SpawnARPickup(const glm::vec3& position)
+{
+    return Spawn(new Pickup_AR(this), position);
 }
 
 Projectile* World::SpawnProjectile(const glm::vec3& position, const glm::vec3& velocity, Actor& shooter)
@@ -88,4 +249,38 @@ void World::RemoveObject(BraxEngine::GameObject& object)
             delete this->spawnedObjects.Remove(item);
             break;
         }
+}
+
+bool World::IsAnySwitchOff() const
+{
+    for (uint32_t i = 0; i < this->switches.count; ++i)
+    {
+        const Switch* iSwitch = this->switches[i];
+        BRAXCORE_ASSERT(iSwitch != nullptr);
+        if (!iSwitch->activated)
+            return true;
+    }
+    return false;
+}
+
+void World::ActivateSwitch(Switch& s)
+{
+    size_t index = static_cast<size_t>(-1);
+    for (uint32_t i = 0; i < this->switches.count; ++i)
+        if (this->switches[i] == &s)
+        {
+            index = i;
+            break;
+        }
+    if (index == static_cast<size_t>(-1))
+    {
+        // A switch of no level of this world: reported, and nothing is activated.
+        BraxEngine::PostError("%s", "World::ActivateSwitch() - Assertion failed: index != static_cast<size_t>(-1)");
+        return;
+    }
+    s.Activate();
+    if (IsAnySwitchOff())
+        return;
+    this->power = true;
+    this->exitMarker.GetComponent<BraxEngine::PointLightComponent>()->colour = glm::vec3(0.0f, 1.0f, 0.0f);
 }
