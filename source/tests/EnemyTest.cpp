@@ -237,9 +237,18 @@ TEST_F(EnemyTest, AttackRayHurtsTheFirstActorItMeetsAndNobodyBehindAWall)
 
     this->world->RemoveObject(*inFront);
     this->world->collector.Collect();
+    attacker->DoAttack();
+    EXPECT_EQ(90, this->world->player.GetHealth());
+
+    // A player who stepped aside is missed: the ray keeps the last facing.
+    PlacePlayer(glm::vec3(0, 0.25f, 3));
+    attacker->DoAttack();
+    EXPECT_EQ(90, this->world->player.GetHealth());
+
+    PlacePlayer(glm::vec3(3, 0.25f, 0));
     AddWall(glm::vec3(1.5f, 1, 0), glm::vec3(0.1f, 3, 3));
     attacker->DoAttack();
-    EXPECT_EQ(100, this->world->player.GetHealth());
+    EXPECT_EQ(90, this->world->player.GetHealth());
 }
 
 TEST_F(EnemyTest, KilledEnemyVanishesAtOnce)

@@ -5,6 +5,9 @@
 #include "Weapon_AR.h"
 #include "Weapon_Pistol.h"
 
+#include <BraxEngine/Model.h>
+#include <BraxEngine/ModelLibrary.h>
+
 #include <glm/geometric.hpp>
 
 #include <cmath>
@@ -231,4 +234,42 @@ TEST_F(WeaponTest, KindsNameTheirSoundsAndReadTheirValuesAtEveryCall)
     EXPECT_EQ(10.0f, plain.GetAccuracy());
     EXPECT_EQ(10, plain.GetMagazineSize());
     EXPECT_EQ(1.0f, plain.GetReloadTime());
+}
+
+TEST_F(WeaponTest, EquipPlaysTheIdleTakeLoopingAndFiringPlaysTheFireTakeOnceThenIdle)
+{
+    BraxEngine::Model* model = BraxEngine::ModelLibrary::LoadFromFile("models/pistol-with-hand.dae");
+    ASSERT_NE(nullptr, model);
+    ASSERT_GE(model->animation.keyFrames.count, 4u);
+    GameConfig& config = this->game.config;
+    config.animationsPistolIdleStart = 0;
+    config.animationsPistolIdleEnd = 1;
+    config.animationsPistolFireStart = 2;
+    config.animationsPistolFireEnd = 3;
+    Weapon_Pistol pistol(&this->world->player, &config);
+
+    pistol.OnEquip(model);
+    EXPECT_TRUE(model->animation.playing);
+    EXPECT_EQ(0, model->animation.loopStart);
+    ASSERT_EQ(2u, model->animation.playback.count);
+    EXPECT_EQ(0u, model->animation.playback[0].keyFrameIndex);
+    EXPECT_EQ(1u, model->animation.playback[1].keyFrameIndex);
+
+    pistol.PlayFireAnimation(model);
+    EXPECT_EQ(2, model->animation.loopStart);
+    ASSERT_EQ(4u, model->animation.playback.count);
+    const std::uint32_t keys[] = {2, 3, 0, 1};
+    for (std::uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(keys[i], model->animation.playback[i].keyFrameIndex) << i;
+
+    // A negative key from a broken configuration starts at the first key.
+    config.animationsPistolIdleStart = -4;
+    pistol.OnEquip(model);
+    ASSERT_EQ(2u, model->animation.playback.count);
+    EXPECT_EQ(0u, model->animation.playback[0].keyFrameIndex);
+
+    // Without a model there is nothing to play.
+    pistol.OnEquip(nullptr);
+    pistol.PlayFireAnimation(nullptr);
+    delete model;
 }
