@@ -3,6 +3,7 @@
 #include "ActorComponent.h"
 #include "CollisionGroups.h"
 #include "FPSGame.h"
+#include "FacingNode.h"
 #include "IntegerPart.h"
 #include "World.h"
 
@@ -150,7 +151,7 @@ void Enemy_LL::Think()
         }
     }
     if (this->hasPath)
-        this->modelNode.LookAt(this->world->player.GetSceneNode().GetWorldPosition(), glm::vec3(0.0f, 1.0f, 0.0f));
+        FaceTowards(this->modelNode, this->world->player.GetSceneNode().GetWorldPosition(), glm::vec3(0.0f, 1.0f, 0.0f));
     this->hitDealt = false;
 }
 

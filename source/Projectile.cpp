@@ -2,6 +2,7 @@
 
 #include "ActorComponent.h"
 #include "FPSGame.h"
+#include "FacingNode.h"
 #include "IntegerPart.h"
 #include "World.h"
 
@@ -61,7 +62,7 @@ void Projectile::OnUpdate(double deltaTime, glm::vec3& newPosition)
     {
         this->sceneNode.SetVisible(true);
         this->sceneNode.SetPosition(this->position);
-        this->sceneNode.LookAt(this->position + this->velocity, glm::vec3(0.0f, 1.0f, 0.0f));
+        FaceTowards(this->sceneNode, this->position + this->velocity, glm::vec3(0.0f, 1.0f, 0.0f));
     }
     DefaultProjectile::OnUpdate(deltaTime, newPosition);
 }

@@ -46,6 +46,17 @@ TEST_F(ProjectileTest, TrailStaysHiddenForTheFirstFiftyMillisecondsThenFollowsTh
     EXPECT_GT(glm::dot(projectile->GetSceneNode().GetForwardVector(), flight), 0.9999f);
 }
 
+TEST_F(ProjectileTest, TrailOfAShotStraightUpKeepsAFiniteOrientation)
+{
+    Projectile* projectile = this->world->SpawnProjectile(glm::vec3(0, 100, 0), glm::vec3(0, 50, 0), this->world->player);
+    for (int step = 0; step < 10; ++step)
+        Step(0.01);
+    ASSERT_TRUE(projectile->GetSceneNode().IsVisible());
+    const glm::quat orientation = projectile->GetSceneNode().GetWorldOrientation();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(std::isnan(orientation[i]));
+}
+
 TEST_F(ProjectileTest, RemovesItselfWhenItsTwoSecondsAreUpAndLetsGoOfTheShooter)
 {
     Projectile* projectile = this->world->SpawnProjectile(glm::vec3(0, 1000, 0), glm::vec3(1, 0, 0), this->world->player);
