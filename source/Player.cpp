@@ -32,7 +32,17 @@ namespace
     }
 }
 
-Player::Player(World* world) : Actor(world)
+namespace
+{
+    GameConfig* ConfigurationOf(World* world)
+    {
+        return world != nullptr && world->game != nullptr ? &world->game->config : nullptr;
+    }
+}
+
+Player::Player(World* world)
+    : Actor(world), pistol1(this, ConfigurationOf(world)), pistol2(this, ConfigurationOf(world)),
+      ar(this, ConfigurationOf(world)), flashlight(this)
 {
     ActorComponent* actor = this->sceneNode.GetComponent<ActorComponent>();
     BRAXCORE_ASSERT(actor != nullptr);
@@ -99,12 +109,246 @@ void Player::Reset()
     this->glowSticks = 5;
 }
 
+namespace
+{
+    void FillMagazine(Weapon& weapon)
+    {
+        const int size = weapon.GetMagazineSize();
+        const std::int64_t sum = static_cast<std::int64_t>(weapon.magazine) + size;
+        weapon.magazine = static_cast<std::int32_t>(sum < size ? sum : size);
+    }
+
+    Weapon* AsWeapon(HoldableItem* item)
+    {
+        return item != nullptr && item->IsWeapon() ? static_cast<Weapon*>(item) : nullptr;
+    }
+}
+
 void Player::PickUpPistol()
 {
     if (!this->hasPistol1)
+    {
         this->hasPistol1 = true;
+        FillMagazine(this->pistol1);
+    }
     else if (!this->hasPistol2)
+    {
         this->hasPistol2 = true;
+        FillMagazine(this->pistol2);
+    }
+}
+
+void Player::ShowInHand(BraxEngine::SceneNode& hand, BraxEngine::Model* model)
+{
+    hand.GetComponent<BraxEngine::ModelComponent>()->SetModel(model);
+}
+
+void Player::SelectPistol()
+{
+    if (!this->hasPistol1)
+        return;
+    // The right hand is not emptied first: a reload running in it goes on.
+    this->rightItem = &this->pistol1;
+    this->pistol1.OnEquip(this->rightPistolModel.model);
+    ShowInHand(this->rightHandNode, this->rightPistolModel.model);
+    if (this->hasPistol2 && this->leftItem != &this->pistol2)
+    {
+        UnequipLeft();
+        this->leftItem = &this->pistol2;
+        this->pistol2.OnEquip(this->leftPistolModel.model);
+        ShowInHand(this->leftHandNode, this->leftPistolModel.model);
+    }
+    RefreshHUD();
+}
+
+void Player::SelectAR()
+{
+    if (!this->hasAR || this->rightItem == &this->ar)
+        return;
+    UnequipRight();
+    UnequipLeft();
+    this->rightItem = &this->ar;
+    this->ar.OnEquip(this->arModel.model);
+    ShowInHand(this->rightHandNode, this->arModel.model);
+    RefreshHUD();
+}
+
+void Player::SelectFlashlight()
+{
+    if (!this->hasFlashlight || this->leftItem == &this->flashlight)
+        return;
+    if (this->rightItem != &this->pistol1)
+    {
+        UnequipRight();
+        SelectPistol();
+    }
+    UnequipLeft();
+
+    // Read at each selection, so a reloaded configuration shows the next time.
+    const GameConfig& config = this->world->game->config;
+    BraxEngine::Scene* scene = this->flashlightNode.GetScene();
+    BraxEngine::SpotLightComponent* spotlight = this->flashlightNode.GetComponent<BraxEngine::SpotLightComponent>();
+    BRAXCORE_ASSERT(spotlight != nullptr);
+    spotlight->colour = glm::vec3(config.flashlightColourR, config.flashlightColourG, config.flashlightColourB);
+    spotlight->innerAngle = config.flashlightInnerAngle < config.flashlightOuterAngle ? config.flashlightInnerAngle
+                                                                                      : config.flashlightOuterAngle;
+    spotlight->outerAngle = config.flashlightOuterAngle;
+    spotlight->constantAttenuation = config.flashlightConstantAttenuation;
+    spotlight->linearAttenuation = config.flashlightLinearAttenuation;
+    spotlight->quadraticAttenuation = config.flashlightQuadraticAttenuation;
+    if (scene != nullptr)
+        scene->OnSceneNodeComponentChanged(this->flashlightNode, *spotlight);
+    // A faint fill light around the player.
+    BraxEngine::PointLightComponent* fill = this->flashlightNode.GetComponent<BraxEngine::PointLightComponent>();
+    fill->colour = spotlight->colour * 0.1f;
+    fill->constantAttenuation = 1.0f;
+    fill->linearAttenuation = 1.0f;
+    fill->quadraticAttenuation = 16.0f;
+    if (scene != nullptr)
+        scene->OnSceneNodeComponentChanged(this->flashlightNode, *fill);
+
+    this->flashlightNode.SetVisible(true);
+    this->leftItem = &this->flashlight;
+    ShowInHand(this->leftHandNode, this->flashlightModel.model);
+    RefreshHUD();
+}
+
+void Player::FlashlightOff()
+{
+    if (this->leftItem != &this->flashlight)
+        return;
+    this->flashlightNode.SetVisible(false);
+    ShowInHand(this->leftHandNode, nullptr);
+    this->leftItem = nullptr;
+    if (this->rightItem == &this->pistol1)
+        SelectPistol();
+}
+
+void Player::UnequipRight()
+{
+    if (Weapon* weapon = AsWeapon(this->rightItem))
+    {
+        weapon->reloadStartTime = 0.0;
+        this->rightReloading = false;
+    }
+    ShowInHand(this->rightHandNode, nullptr);
+    this->rightItem = nullptr;
+}
+
+void Player::UnequipLeft()
+{
+    if (Weapon* weapon = AsWeapon(this->leftItem))
+    {
+        weapon->reloadStartTime = 0.0;
+        this->leftReloading = false;
+    }
+    ShowInHand(this->leftHandNode, nullptr);
+    this->leftItem = nullptr;
+    this->flashlightNode.SetVisible(false);
+}
+
+void Player::Fire(bool held)
+{
+    const glm::vec3 eye = GetEyePosition();
+    const glm::vec3 direction = GetEyeDirection();
+    bool rightDidNotFire = false;
+    if (Weapon* weapon = AsWeapon(this->rightItem))
+    {
+        if (weapon->CanFire(held))
+        {
+            weapon->Fire(eye, direction);
+            weapon->PlayFireAnimation(this->rightHandNode.GetComponent<BraxEngine::ModelComponent>()->model);
+            Rotate(weapon->GetRecoil(), 0.0f);
+        }
+        else
+            rightDidNotFire = true;
+        if (weapon->magazine == 0 && !this->rightReloading)
+            StartReload(*weapon);
+    }
+    if (Weapon* weapon = AsWeapon(this->leftItem))
+    {
+        if (weapon->CanFire(held))
+        {
+            weapon->Fire(eye, direction);
+            weapon->PlayFireAnimation(this->leftHandNode.GetComponent<BraxEngine::ModelComponent>()->model);
+            // Two pistols kick the view once: the left one's recoil counts only
+            // when the right one was there and did not fire.
+            if (rightDidNotFire)
+                Rotate(weapon->GetRecoil(), 0.0f);
+        }
+        if (weapon->magazine == 0 && !this->leftReloading)
+            StartReload(*weapon);
+    }
+    RefreshHUD();
+}
+
+double Player::GetGameTime() const
+{
+    return this->world->game->GetTotalTime();
+}
+
+bool Player::IsReloading(Weapon& weapon) const
+{
+    return weapon.reloadStartTime > 0.0 && GetGameTime() - weapon.reloadStartTime <= weapon.GetReloadTime();
+}
+
+void Player::Reload()
+{
+    if (Weapon* weapon = AsWeapon(this->rightItem))
+        StartReload(*weapon);
+    if (Weapon* weapon = AsWeapon(this->leftItem))
+        StartReload(*weapon);
+}
+
+void Player::StartReload(Weapon& weapon)
+{
+    if (IsReloading(weapon))
+        return;
+    weapon.reloadStartTime = GetGameTime();
+    weapon.PlayReloadSound();
+    if (this->rightItem == &weapon)
+        this->rightReloading = true;
+    else if (this->leftItem == &weapon)
+        this->leftReloading = true;
+}
+
+void Player::FinishReload(Weapon& weapon)
+{
+    if (IsReloading(weapon))
+        return;
+    std::uint32_t& reserve = weapon.kind == HoldableItem::Kind_Pistol ? this->pistolReserve : this->arReserve;
+    const std::int64_t size = weapon.GetMagazineSize();
+    const std::int64_t sum = static_cast<std::int64_t>(weapon.magazine) + reserve;
+    const std::int64_t filled = sum < size ? sum : size;
+    const std::int64_t left = static_cast<std::int64_t>(reserve) - (filled - weapon.magazine);
+    reserve = static_cast<std::uint32_t>(left < 0 ? 0 : left);
+    weapon.magazine = static_cast<std::int32_t>(filled);
+}
+
+void Player::CompleteReload(HoldableItem* item, bool& reloading)
+{
+    if (!reloading)
+        return;
+    // The flag belongs to the hand: the weapon in it now may not be the one
+    // whose reload set it.
+    Weapon* weapon = AsWeapon(item);
+    BRAXCORE_ASSERT(weapon != nullptr);
+    if (weapon->reloadStartTime <= 0.0 || GetGameTime() - weapon->reloadStartTime > weapon->GetReloadTime())
+    {
+        FinishReload(*weapon);
+        reloading = false;
+        RefreshHUD();
+    }
+}
+
+void Player::ThrowGlowStick()
+{
+    if (this->glowSticks == 0)
+        return;
+    this->world->SpawnGlowStick(GetEyePosition(),
+                                GetEyeDirection() * this->world->game->config.playerGlowStickLaunchVelocity);
+    --this->glowSticks;
+    RefreshHUD();
 }
 
 glm::vec3 Player::GetEyePosition() const
@@ -205,6 +449,7 @@ bool Player::HandlePickup(Pickup& pickup)
         if (!this->hasAR)
         {
             this->hasAR = true;
+            FillMagazine(this->ar);
             return true;
         }
         const std::uint32_t before = this->arReserve;
@@ -218,6 +463,9 @@ bool Player::HandlePickup(Pickup& pickup)
 
 void Player::OnUpdate(double deltaTime)
 {
+    CompleteReload(this->rightItem, this->rightReloading);
+    CompleteReload(this->leftItem, this->leftReloading);
+
     BraxEngine::ProximityComponent* proximity = this->sceneNode.GetComponent<BraxEngine::ProximityComponent>();
     BRAXCORE_ASSERT(proximity != nullptr);
     for (BraxEngine::ProximityComponent::Iterator it(proximity); it.currentNode != nullptr; it.Next())

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Actor.h"
+#include "HoldableItem.h"
 #include "LoadedModel.h"
+#include "Weapon_AR.h"
+#include "Weapon_Pistol.h"
 
 #include <BraxEngine/SceneNode.h>
 
@@ -22,6 +25,14 @@ public:
     // Mirrored through a negative x scale, so it culls front faces instead.
     BraxEngine::SceneNode leftHandNode;
     BraxEngine::SceneNode flashlightNode;
+
+    // Right: pistol 1, the rifle or nothing. Left: pistol 2, the flashlight or nothing.
+    HoldableItem* rightItem = nullptr;
+    HoldableItem* leftItem = nullptr;
+    Weapon_Pistol pistol1;
+    Weapon_Pistol pistol2;
+    Weapon_AR ar;
+    Flashlight flashlight;
 
     bool hasPistol1 = false;
     bool hasPistol2 = false;
@@ -49,8 +60,26 @@ public:
 
     // Health and stocks for a new game; items, hands, magazines and the view stay.
     void Reset();
-    // Owns the first pistol not yet owned; no hand changes.
+    // Owns the first pistol not yet owned with a full magazine; no hand changes.
     void PickUpPistol();
+
+    // Pistol 1 into the right hand, and pistol 2 into the left when owned.
+    void SelectPistol();
+    // The rifle alone, in the right hand.
+    void SelectAR();
+    // The lit flashlight into the left hand; the rifle makes way for pistol 1.
+    void SelectFlashlight();
+    void FlashlightOff();
+    // Empty one hand, cancelling its reload.
+    void UnequipRight();
+    void UnequipLeft();
+
+    // held: the button is kept down (the fire rate applies); false for a click.
+    void Fire(bool held);
+    void Reload();
+    void StartReload(Weapon& weapon);
+    void FinishReload(Weapon& weapon);
+    void ThrowGlowStick();
 
     // Activates the power switch within 3 units in front of the eye; only
     // switches stop the ray.
@@ -72,5 +101,11 @@ public:
     bool HandlePickup(Pickup& pickup);
 
 private:
+    double GetGameTime() const;
+    // A weapon's reload has started and its time has not yet passed.
+    bool IsReloading(Weapon& weapon) const;
+    // Finishes the reload of one hand once its time is up.
+    void CompleteReload(HoldableItem* item, bool& reloading);
+    void ShowInHand(BraxEngine::SceneNode& hand, BraxEngine::Model* model);
     void RefreshHUD();
 };
