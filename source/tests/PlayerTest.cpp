@@ -1,4 +1,4 @@
-#include "PlayerWorldFixture.h"
+#include "WorldFixture.h"
 
 #include "Pickup.h"
 #include "Switch.h"
@@ -15,7 +15,7 @@
 
 namespace
 {
-    using PlayerTest = PlayerWorldFixture;
+    using PlayerTest = WorldFixture;
 
     TEST_F(PlayerTest, BuildsItsNodeTreeWithEmptyHands)
     {

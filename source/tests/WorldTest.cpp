@@ -1,7 +1,8 @@
-#include "PlayerWorldFixture.h"
+#include "WorldFixture.h"
 
 #include "LevelCell.h"
 #include "Pickup.h"
+#include "Projectile.h"
 #include "Switch.h"
 
 #include <BraxEngine/CameraComponent.h>
@@ -11,7 +12,7 @@
 
 namespace
 {
-    using WorldTest = PlayerWorldFixture;
+    using WorldTest = WorldFixture;
 
     const glm::vec3 red(1.0f, 0.0f, 0.0f);
     const glm::vec3 green(0.0f, 1.0f, 0.0f);
@@ -140,6 +141,16 @@ namespace
         EXPECT_EQ(second, this->world->spawnedObjects.root->value);
         EXPECT_EQ(nullptr, this->world->spawnedObjects.root->next);
         this->world->collector.Collect();
+    }
+
+    TEST_F(WorldTest, ShotsInFlightOutliveANewGame)
+    {
+        Projectile* shot = this->world->SpawnProjectile(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -50.0f),
+                                                        this->world->player);
+        this->world->Clear();
+        ASSERT_EQ(1u, ObjectsInScene<Projectile>().size());
+        EXPECT_EQ(shot, ObjectsInScene<Projectile>()[0]);
+        EXPECT_FALSE(IsMarkedForCollection(*shot));
     }
 
     TEST_F(WorldTest, ASwitchOfNoLevelIsNotActivated)
