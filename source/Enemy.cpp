@@ -107,6 +107,10 @@ Enemy_LL::~Enemy_LL()
 
 void Enemy_LL::OnUpdate(double deltaTime)
 {
+    // Killed earlier in this update and waiting for the collector: a dead
+    // enemy neither strikes nor walks.
+    if (GetHealth() < 1)
+        return;
     Think();
     Actor::OnUpdate(deltaTime);
 }

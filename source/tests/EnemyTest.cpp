@@ -202,6 +202,22 @@ TEST_F(EnemyTest, AnAttackCycleStrikesOnceAfterItsDelay)
     EXPECT_EQ(90, this->world->player.GetHealth());
 }
 
+TEST_F(EnemyTest, AKilledEnemyWaitingForTheCollectorNeitherStrikesNorWalks)
+{
+    GameConfig& config = this->game.config;
+    config.enemy1AttackRange = 1.5f;
+    config.enemy1AttackRate = 100.0f;
+    config.enemy1AttackDelay = 50.0f;
+    Enemy_LL* enemy = Place(glm::vec3(0, 0.25f, 0), glm::vec3(1.2f, 0.25f, 0));
+    enemy->modelNode.LookAt(glm::vec3(1.2f, 0.25f, 0), glm::vec3(0, 1, 0));
+    enemy->attackStartTime = BraxCore::GetTimeInSeconds() - 60.0;
+    Health(*enemy).ApplyDamage(1000);
+    EXPECT_TRUE(IsMarkedForCollection(*enemy));
+    enemy->OnUpdate(1.0 / 60.0);
+    EXPECT_FALSE(enemy->hitDealt);
+    EXPECT_EQ(100, this->world->player.GetHealth());
+}
+
 TEST_F(EnemyTest, AttackDamageIsTheIntegerPartOfTheConfiguredValue)
 {
     struct Case
