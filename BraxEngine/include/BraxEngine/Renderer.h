@@ -76,6 +76,9 @@ namespace BraxEngine
         static bool Startup();
         static void Shutdown();
         static GameWindow* CreateGameWindow();
+        // Hands the context back to the window it was created on, then destroys
+        // the game window and its record.
+        static void DestroyGameWindow(GameWindow* window);
         static bool InitialiseCg();
         static void LogCgListing(const char* source);
 

@@ -17,6 +17,9 @@ namespace BraxEngine
 {
     namespace
     {
+        // The device context of the window the context was created on.
+        HDC hiddenDeviceContext = nullptr;
+
         const char* YesNo(unsigned char flag)
         {
             return flag != 0 ? "yes" : "no";
@@ -116,6 +119,7 @@ namespace BraxEngine
         whiteTexture = nullptr;
         braxglShutdown();
         context = nullptr;
+        hiddenDeviceContext = nullptr;
         cgDestroyContext(cgContext);
         cgContext = nullptr;
         cgInitialised = false;
@@ -210,6 +214,8 @@ namespace BraxEngine
             return nullptr;
         }
 
+        if (hiddenDeviceContext == nullptr)
+            hiddenDeviceContext = context->deviceContext;
         GameWindow* gameWindow = new GameWindow();
         gameWindow->window = window;
         gameWindow->deviceContext = {handles.display, handles.window};
@@ -223,6 +229,17 @@ namespace BraxEngine
         }
         ApplySwapInterval();
         return gameWindow;
+    }
+
+    void Renderer::DestroyGameWindow(GameWindow* window)
+    {
+        if (window == nullptr)
+            return;
+        // The context must not keep drawing into a record that is going.
+        if (context != nullptr && context->deviceContext == &window->deviceContext && hiddenDeviceContext != nullptr)
+            braxglSetCurrentDC(hiddenDeviceContext);
+        BraxCore::DeleteDefaultWindow(window->window);
+        delete window;
     }
 
     void Renderer::SetSwapInterval(int interval)
