@@ -92,6 +92,16 @@ namespace BraxGUI
             counts.percentHeight += step;
         if ((this->countedAs & Counted_Positioned) != 0)
             counts.positioned += step;
+        const std::uint32_t positionedHere =
+            this->childCounts.positionedDescendants + ((this->countedAs & Counted_Positioned) != 0 ? 1u : 0u);
+        if (positionedHere != 0)
+            this->parent->AddToAncestorCounts(sign * static_cast<std::int32_t>(positionedHere));
+    }
+
+    void Element::AddToAncestorCounts(std::int32_t amount)
+    {
+        for (Element* element = this; element != nullptr; element = element->parent)
+            element->childCounts.positionedDescendants += static_cast<std::uint32_t>(amount);
     }
 
     Element::~Element()

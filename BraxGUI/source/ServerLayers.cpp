@@ -86,6 +86,10 @@ namespace BraxGUI
             RemoveFromLayers(element);
             layer->Append(&element);
         }
+        // Auto children hold no layer of their own: only the positioned
+        // elements below need refiling.
+        if (element.childCounts.positionedDescendants == 0)
+            return;
         for (Element* child = element.firstChild; child != nullptr; child = child->nextSibling)
             AddElementToLayer(*child);
     }

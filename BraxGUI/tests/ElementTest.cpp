@@ -383,7 +383,7 @@ TEST_F(ElementTest, ChildCountsFollowStylesAndMoves)
 {
     LoadStyles("pct { width: 50%; height: 10px; } abs { positioning: absolute; width: 5px; height: 50%; }"
                "#a { width: 10px; height: 10px; } #b { width: 10px; height: 10px; }");
-    auto recount = [](const Element* parent) {
+    std::function<Element::ChildCounts(const Element*)> recount = [&](const Element* parent) {
         Element::ChildCounts counts;
         for (const Element* child = parent->firstChild; child != nullptr; child = child->nextSibling)
         {
@@ -391,6 +391,8 @@ TEST_F(ElementTest, ChildCountsFollowStylesAndMoves)
             counts.percentWidth += style.width->format == Percent ? 1 : 0;
             counts.percentHeight += style.height->format == Percent ? 1 : 0;
             counts.positioned += style.positioning->value != Positioning_Auto ? 1 : 0;
+            counts.positionedDescendants += (style.positioning->value != Positioning_Auto ? 1 : 0)
+                                            + recount(child).positionedDescendants;
         }
         return counts;
     };
@@ -399,6 +401,9 @@ TEST_F(ElementTest, ChildCountsFollowStylesAndMoves)
     Element* kid = Create("kid", {"pct"}, first);
     Element* other = Create("other", {"abs"}, first);
     Element* plain = Create("plain", {}, first);
+    Element* grandchild = Create("grandchild", {"abs"}, kid);
+    Element* top = Create("top", {});
+    top->AttachChild(first);
     const struct
     {
         const char* step;
@@ -412,17 +417,20 @@ TEST_F(ElementTest, ChildCountsFollowStylesAndMoves)
         {"class attached", [&] { Attach(plain, "abs"); }},
         {"own style", [&] { Set(Class("abs"), "positioning", "relative"); }},
         {"deleted", [&] { Delete(plain); }},
+        {"subtree moved", [&] { top->AttachChild(kid); }},
+        {"grandchild unpositioned", [&] { Detach(grandchild, "abs"); }},
     };
     for (const auto& step : steps)
     {
         SCOPED_TRACE(step.step);
         step.change();
-        for (const Element* parent : {first, second})
+        for (const Element* parent : {first, second, top, kid})
         {
             const Element::ChildCounts expected = recount(parent);
             EXPECT_EQ(parent->childCounts.percentWidth, expected.percentWidth) << parent->id;
             EXPECT_EQ(parent->childCounts.percentHeight, expected.percentHeight) << parent->id;
             EXPECT_EQ(parent->childCounts.positioned, expected.positioned) << parent->id;
+            EXPECT_EQ(parent->childCounts.positionedDescendants, expected.positionedDescendants) << parent->id;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <BraxGUI/Element.h>
 #include <BraxGUI/Server.h>
+#include <BraxGUI/ServerEvent.h>
 
 #include <BraxType/FontServer.h>
 
@@ -7,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // How the GUI's costs grow with the size of a document: each step of a
 // document's life at 1,000 and 10,000 elements, so that a cost that grows
@@ -199,4 +201,22 @@ namespace
         state.counters["elements"] = static_cast<double>(state.range(0) + 1);
     }
     BENCHMARK(BM_LoadDeepChain)->Arg(100)->Arg(400)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+    // Size events of as many elements as are pushed, then a key for one of
+    // them: each push looks for the target's pending size event.
+    void BM_PushEvents(benchmark::State& state)
+    {
+        const std::int64_t count = state.range(0);
+        std::vector<char> targets(static_cast<size_t>(count));
+        for (auto _ : state)
+        {
+            EventQueue queue;
+            for (std::int64_t index = 0; index < count; ++index)
+                queue.Push(ServerEvent{reinterpret_cast<Element*>(&targets[static_cast<size_t>(index)]),
+                                       ServerEvent_Size, 1, 2, 0});
+            queue.Push(ServerEvent{reinterpret_cast<Element*>(&targets[0]), ServerEvent_KeyDown, 65, 0, 0});
+            benchmark::DoNotOptimize(queue.count);
+        }
+    }
+    BENCHMARK(BM_PushEvents)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
 }

@@ -1,3 +1,5 @@
+#include "BenchFonts.h"
+
 #include <BraxGUI/Element.h>
 #include <BraxGUI/Server.h>
 #include <BraxGUI/StyleClass.h>
@@ -39,7 +41,7 @@ namespace
             element.AttachStyleClass(server.styleServer.FindStyleClass(className), visited);
         }
 
-        Server server;
+        Server server{&BenchFonts()};
         std::unique_ptr<Element> root;
         std::vector<std::unique_ptr<Element>> children;
     };

@@ -1,3 +1,5 @@
+#include "BenchFonts.h"
+
 #include <BraxGUI/Element.h>
 #include <BraxGUI/Server.h>
 #include <BraxGUI/StyleClass.h>
@@ -76,7 +78,7 @@ namespace
             this->server.HandleEvents();
         }
 
-        Server server;
+        Server server{&BenchFonts()};
         Element* panels[10] = {};
 
     private:

@@ -181,6 +181,9 @@ namespace BraxGUI
             std::uint32_t percentWidth = 0;
             std::uint32_t percentHeight = 0;
             std::uint32_t positioned = 0;
+            // Positioned elements anywhere below, so that refiling the
+            // layers of a large subtree without any skips the walk.
+            std::uint32_t positionedDescendants = 0;
         };
         ChildCounts childCounts;
         // Brings this element's share of its parent's counts up to date with
@@ -197,6 +200,7 @@ namespace BraxGUI
         };
         std::uint8_t countedAs = 0;
         void AddToParentCounts(std::int32_t sign);
+        void AddToAncestorCounts(std::int32_t amount);
 
         void Unlink(Element* child);
         bool SharesIdWithAnotherElement() const;
