@@ -6,6 +6,7 @@
 #include <BraxEngine/CameraComponent.h>
 #include <BraxEngine/ModelComponent.h>
 #include <BraxEngine/PointLightComponent.h>
+#include <BraxEngine/RayTestCallback.h>
 #include <BraxEngine/SpotLightComponent.h>
 
 #include <glm/geometric.hpp>
@@ -262,22 +263,31 @@ namespace
         EXPECT_EQ(2, this->game.exitReports);
     }
 
-    TEST_F(PlayerTest, UseSwitchReachesThreeUnitsThroughWalls)
+    TEST_F(PlayerTest, UseSwitchReachesThreeUnitsThroughWallsEnemiesAndPickups)
     {
+        enum Blocker
+        {
+            Nothing,
+            Wall,
+            APickup,
+            AnEnemy
+        };
         struct Case
         {
             const char* name;
             // The z of the switch box's face towards the player (who looks along -z from z 0).
             float faceZ;
-            bool wall;
+            Blocker blocker;
             bool activated;
         };
         const Case cases[] = {
-            {"close", -1.0f, false, true},
-            {"behind a wall", -2.5f, true, true},
-            {"just within reach", -2.95f, false, true},
-            {"just out of reach", -3.05f, false, false},
-            {"out of reach behind a wall", -3.5f, true, false},
+            {"close", -1.0f, Nothing, true},
+            {"behind a wall", -2.5f, Wall, true},
+            {"behind a pickup", -2.5f, APickup, true},
+            {"behind an enemy", -2.8f, AnEnemy, true},
+            {"just within reach", -2.95f, Nothing, true},
+            {"just out of reach", -3.05f, Nothing, false},
+            {"out of reach behind a wall", -3.5f, Wall, false},
         };
         for (const Case& c : cases)
         {
@@ -288,13 +298,27 @@ namespace
             this->world->player.pitch = 0.0f;
             this->world->player.yaw = 0.0f;
             this->world->player.Rotate(0.0f, 0.0f);
-            if (c.wall)
+            if (c.blocker == Wall)
                 AddWall(glm::vec3(0.0f, 2.0f, -0.8f), glm::vec3(2.0f, 2.0f, 0.1f));
+            else if (c.blocker == APickup)
+                this->world->SpawnHealthPickup(glm::vec3(0.0f, 1.5f, -1.2f));
+            else if (c.blocker == AnEnemy)
+                this->world->SpawnEnemy(glm::vec3(0.0f, 1.0f, -1.5f));
 
             // The switch's box is 0.25 deep, 2 up and 4 along -z from its node.
             Switch* powerSwitch = this->world->CreateSwitch();
             powerSwitch->GetSceneNode().SetPosition(0.0f, -0.25f, c.faceZ - 0.25f + 4.0f);
             this->world->scene.AddSceneNode(powerSwitch->GetSceneNode());
+
+            // The blocker is really on the ray for anything but the use ray's mask.
+            if (c.blocker != Nothing)
+            {
+                BraxEngine::ClosestRayExceptMeTestCallback everything(&this->world->player.GetSceneNode(), -1, -1);
+                const glm::vec3 eye = this->world->player.GetEyePosition();
+                this->world->scene.RayTest(eye, eye + 3.0f * this->world->player.GetEyeDirection(), everything);
+                ASSERT_NE(nullptr, everything.hitNode);
+                EXPECT_NE(&powerSwitch->GetSceneNode(), everything.hitNode);
+            }
 
             this->world->player.UseSwitch();
             EXPECT_EQ(c.activated, powerSwitch->activated);
