@@ -6,6 +6,8 @@
 #include <BraxEngine/ModelComponent.h>
 #include <BraxEngine/ModelLibrary.h>
 #include <BraxEngine/Scene.h>
+#include <BraxEngine/ShaderLibrary.h>
+#include <BraxEngine/Texture2DLibrary.h>
 #include <BraxEngine/SceneNode.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,8 @@ protected:
     {
         BraxEngine::ModelLibrary::Shutdown();
         BraxEngine::MaterialLibrary::Shutdown();
+        BraxEngine::ShaderLibrary::Shutdown();
+        BraxEngine::Texture2DLibrary::Shutdown();
         BraxEngine::GarbageCollector::CollectVertexArrays();
         BraxEngine::GarbageCollector::CollectVertexArrays();
         std::filesystem::current_path(this->previous);
