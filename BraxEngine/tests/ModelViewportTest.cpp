@@ -1,6 +1,7 @@
 #include <BraxEngine/AmbientLightComponent.h>
 #include <BraxEngine/CameraComponent.h>
 #include <BraxEngine/DirectionalLightComponent.h>
+#include <BraxEngine/Game.h>
 #include <BraxEngine/GarbageCollector.h>
 #include <BraxEngine/Material.h>
 #include <BraxEngine/MaterialLibrary.h>
@@ -12,6 +13,8 @@
 #include <BraxEngine/Renderer.h>
 #include <BraxEngine/ShaderLibrary.h>
 #include <BraxEngine/SpotLightComponent.h>
+#include <BraxGUI/Element.h>
+#include <BraxGUI/Server.h>
 
 #include "TemporaryWorkingFolder.h"
 #include "rendering/DeletionQueues.h"
@@ -162,4 +165,47 @@ TEST_F(ModelViewportTest, AWheelNotchMovesOneUnitAlongTheView)
     viewer.SteerCamera(false, false, 0, 0);
     viewer.eventHandler.OnMouseWheel(nullptr, 1, 0, 0);
     EXPECT_NEAR(viewer.cameraNode.GetWorldPosition().x, -1.0f, 1e-5f);
+}
+
+TEST_F(ModelViewportTest, UpdateSteersWithTheGamesCapturedMouseWhileItsElementIsShown)
+{
+    testing::internal::CaptureStdout();
+    Game game;
+    ModelViewport viewer(&game);
+    ModelViewport expected(nullptr);
+    BraxGUI::Server server;
+    BraxGUI::Element* element = server.CreateElement("viewer");
+    testing::internal::GetCapturedStdout();
+    viewer.element = element;
+    game.captured = true;
+    game.mouseButtons.Add(1, true);
+    game.mouseButtons.Add(2, true);
+    game.offsetX[0] = game.offsetX[1] = 20;
+    game.offsetY[0] = game.offsetY[1] = 40;
+    float dx = 0.0f, dy = 0.0f;
+    game.GetMouseOffset(dx, dy);
+    ASSERT_NE(dx, 0.0f);
+
+    // Both buttons pan without turning.
+    viewer.eventHandler.Update(1.0 / 60.0);
+    expected.SteerCamera(true, true, dx, dy);
+    EXPECT_EQ(viewer.cameraNode.GetWorldPosition(), expected.cameraNode.GetWorldPosition());
+    EXPECT_EQ(viewer.cameraRotationY, 0.0f);
+    EXPECT_EQ(Count<DVR_RCBegin>(), 1u);
+
+    // Releasing one button keeps the mouse captured; then the left alone turns.
+    viewer.eventHandler.OnRMBUp(element, 0, 0);
+    EXPECT_TRUE(game.captured);
+    game.mouseButtons.Add(2, false);
+    viewer.eventHandler.Update(1.0 / 60.0);
+    expected.SteerCamera(true, false, dx, dy);
+    EXPECT_EQ(viewer.cameraRotationY, expected.cameraRotationY);
+    EXPECT_NE(viewer.cameraRotationY, 0.0f);
+
+    // Without the mouse captured the camera stays.
+    game.captured = false;
+    glm::vec3 before = viewer.cameraNode.GetWorldPosition();
+    viewer.eventHandler.Update(1.0 / 60.0);
+    EXPECT_EQ(viewer.cameraNode.GetWorldPosition(), before);
+    viewer.element = nullptr;
 }

@@ -1,4 +1,5 @@
 #include <BraxEngine/CameraComponent.h>
+#include <BraxEngine/Game.h>
 #include <BraxEngine/ModelViewport.h>
 #include <BraxEngine/ModelViewportEventHandler.h>
 #include <BraxEngine/Renderer.h>
@@ -18,6 +19,12 @@ namespace BraxEngine
         ModelViewport& viewer = *this->owner;
         if (viewer.element == nullptr || !viewer.element->IsVisible())
             return;
+        if (viewer.game != nullptr && viewer.game->captured)
+        {
+            float dx = 0.0f, dy = 0.0f;
+            viewer.game->GetMouseOffset(dx, dy);
+            viewer.SteerCamera(viewer.game->IsMouseButtonDown(1), viewer.game->IsMouseButtonDown(2), dx, dy);
+        }
         viewer.scene.Update(deltaTime);
     }
 
@@ -62,6 +69,32 @@ namespace BraxEngine
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         Renderer::SetVertexFormat(VertexFormat::P2T2, vertices);
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, indices);
+    }
+
+    void ModelViewportEventHandler::OnLMBDown(BraxGUI::Element*, std::int32_t, std::int32_t)
+    {
+        Game* game = this->owner->game;
+        if (game != nullptr && !game->captured)
+            game->CaptureMouse();
+    }
+
+    void ModelViewportEventHandler::OnRMBDown(BraxGUI::Element* element, std::int32_t x, std::int32_t y)
+    {
+        OnLMBDown(element, x, y);
+    }
+
+    void ModelViewportEventHandler::OnLMBUp(BraxGUI::Element*, std::int32_t, std::int32_t)
+    {
+        Game* game = this->owner->game;
+        if (game != nullptr && !game->IsMouseButtonDown(2))
+            game->ReleaseMouse();
+    }
+
+    void ModelViewportEventHandler::OnRMBUp(BraxGUI::Element*, std::int32_t, std::int32_t)
+    {
+        Game* game = this->owner->game;
+        if (game != nullptr && !game->IsMouseButtonDown(1))
+            game->ReleaseMouse();
     }
 
     void ModelViewportEventHandler::OnMouseWheel(BraxGUI::Element*, std::int32_t delta, std::int32_t, std::int32_t)
