@@ -501,10 +501,11 @@ void Player::OnDeath()
     if (game->gameOver)
         return;
     game->gameOver = true;
+    game->inGameGUI.ShowScreen(game->inGameGUI.lose);
+    game->ReleaseMouse();
 }
 
 void Player::RefreshHUD()
 {
-    // The heads-up display reads the player's values when it is drawn; there is
-    // nothing to push to it yet.
+    HUDScreen::Update(*this, this->world->game->inGameGUI.hud);
 }

@@ -1,0 +1,4 @@
+-- Every in-game screen leaves for the main menu the same way.
+function MenuPressed()
+    Game.GoToMainMenu()
+end
