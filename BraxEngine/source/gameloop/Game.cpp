@@ -138,6 +138,12 @@ namespace BraxEngine
         this->guiEventHandler = new GUIEventHandler(this);
         this->gui = new BraxGUI::Server(this->fontServer);
         this->gui->eventHandler = this->guiEventHandler;
+        // The window was sized before its events reached the game: the GUI
+        // starts at the window's size instead of waiting for a size event.
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        if (this->window != nullptr && BraxCore::GetWindowClientSize(this->window->window, width, height))
+            this->gui->SetViewportSize(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
         lua_State* state = this->gui->scriptServer.script.state;
         int top = lua_gettop(state);
         lua_pushlightuserdata(state, this);

@@ -77,6 +77,47 @@ bool ScreenshotPixel(unsigned long window, int x, int y, Colour& colour, std::st
     return true;
 }
 
+bool TakeScreenshot(unsigned long window, ScreenshotImage& image, std::string& error)
+{
+    char path[] = "/tmp/braxengine-screenshot-XXXXXX";
+    int file = mkstemp(path);
+    if (file < 0)
+        return error = "no temporary file", false;
+    close(file);
+    bool taken = TakeScreenshot(window, path);
+    std::ifstream stream(path, std::ios::binary);
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    std::remove(path);
+    if (!taken || data.size() < 100)
+        return error = "xwd took no screenshot", false;
+    uint32_t headerSize = BigEndian(data, 0);
+    uint32_t width = BigEndian(data, 16);
+    uint32_t height = BigEndian(data, 20);
+    uint32_t byteOrder = BigEndian(data, 28);
+    uint32_t bitsPerPixel = BigEndian(data, 44);
+    uint32_t bytesPerLine = BigEndian(data, 48);
+    uint32_t masks[3] = {BigEndian(data, 56), BigEndian(data, 60), BigEndian(data, 64)};
+    uint32_t colours = BigEndian(data, 76);
+    if (bitsPerPixel != 32)
+        return error = "unexpected screenshot layout", false;
+    size_t start = headerSize + colours * 12;
+    if (start + static_cast<size_t>(height) * bytesPerLine > data.size())
+        return error = "screenshot too short", false;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.pixels.clear();
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            size_t offset = start + y * bytesPerLine + x * 4;
+            uint32_t pixel = 0;
+            for (int i = 0; i < 4; ++i)
+                pixel |= uint32_t(data[offset + i]) << (byteOrder == 0 ? 8 * i : 8 * (3 - i));
+            image.pixels.push_back({Channel(pixel, masks[0]), Channel(pixel, masks[1]), Channel(pixel, masks[2])});
+        }
+    return true;
+}
+
 void SaveScreenshot(unsigned long window, const char* name)
 {
     std::string xwd = std::string(name) + ".xwd";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What the X server shows, read with real X tools.
 
@@ -12,6 +13,16 @@ struct Colour
 // The colour of one pixel of the window, from the top left, in a screenshot
 // that xwd takes of it.
 bool ScreenshotPixel(unsigned long window, int x, int y, Colour& colour, std::string& error);
+
+// A whole screenshot of the window taken with xwd, rows from the top.
+struct ScreenshotImage
+{
+    int width = 0;
+    int height = 0;
+    std::vector<Colour> pixels;
+    const Colour& At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+bool TakeScreenshot(unsigned long window, ScreenshotImage& image, std::string& error);
 
 // Keeps a screenshot of the window as <name>.xwd in the working folder, and as
 // <name>.png when ImageMagick's convert is there, for a person to look at.
