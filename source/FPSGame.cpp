@@ -2,6 +2,7 @@
 
 #include "World.h"
 
+#include <BraxEngine/Game.h>
 #include <BraxGUI/Server.h>
 
 namespace
@@ -42,14 +43,42 @@ FPSGame::FPSGame(BraxGUI::Server* guiServer)
 
 FPSGame::~FPSGame() = default;
 
+void FPSGame::CaptureMouse()
+{
+    this->captured = true;
+    if (this->engine != nullptr)
+        this->engine->CaptureMouse();
+}
+
+void FPSGame::ReleaseMouse()
+{
+    this->captured = false;
+    if (this->engine != nullptr)
+        this->engine->ReleaseMouse();
+}
+
+void FPSGame::Close()
+{
+    this->closing = true;
+    if (this->engine != nullptr)
+        this->engine->Close();
+}
+
 void FPSGame::GetMouseOffset(float& x, float& y) const
 {
+    if (this->engine != nullptr)
+    {
+        this->engine->GetMouseOffset(x, y);
+        return;
+    }
     x = this->captured ? this->mouseOffsetX : 0.0f;
     y = this->captured ? this->mouseOffsetY : 0.0f;
 }
 
 bool FPSGame::IsMouseButtonDown(std::int32_t button) const
 {
+    if (this->engine != nullptr)
+        return this->engine->IsMouseButtonDown(button);
     const BraxCore::SearchResult found = this->mouseButtons.Find(button);
     return found.exists && this->mouseButtons.buffer[found.index]->value;
 }

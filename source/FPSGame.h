@@ -17,13 +17,18 @@ namespace BraxGUI
     class Server;
 }
 
+namespace BraxEngine
+{
+    class Game;
+}
+
 // The game: its configuration, its states and screens, the input bindings and
 // the flags that decide what is shown and whether the game is won or lost.
 //
-// GAP: the engine's game base (window, run loop, GUI server, mouse capture) is
-// not on main yet. Until it is, the members in the block marked "stands in for
-// the engine's game base" carry its names, so that the states and screens are
-// written against them; the world is held by pointer and set by its owner.
+// The game's logic runs without a window (its tests construct it alone);
+// GameApplication runs it in the engine's game. The block marked "stands in
+// for the engine's game base" carries the base's names and forwards to it when
+// there is one; the world is held by pointer and set by its owner.
 class FPSGame
 {
 public:
@@ -46,11 +51,14 @@ public:
     BraxCore::Map<std::int32_t, bool> mouseButtons;
     double GetTotalTime() const { return this->totalTime; }
     bool IsPaused() const { return this->paused; }
-    void CaptureMouse() { this->captured = true; }
-    void ReleaseMouse() { this->captured = false; }
+    void CaptureMouse();
+    void ReleaseMouse();
     void GetMouseOffset(float& x, float& y) const;
     bool IsMouseButtonDown(std::int32_t button) const;
-    void Close() { this->closing = true; }
+    void Close();
+    // The engine's game this game runs in, when it has a window; the calls
+    // above then reach it.
+    BraxEngine::Game* engine = nullptr;
     BraxGUI::Server* GetGUI() const { return this->gui; }
     // --- end of the stand-in ---
 

@@ -1,6 +1,20 @@
-// The process entry. Until the engine's start-up and the game class exist there
-// is no game to run, and a run that did not happen reports failure.
-int main()
+#include "GameApplication.h"
+
+#include <BraxEngine/Startup.h>
+
+// Exit code 0 after a completed run; 1 when the engine or the game could not start.
+int main(int argc, char** argv)
 {
-    return 1;
+    int exitCode = 1;
+    if (BraxEngine::Startup(argc, argv))
+    {
+        GameApplication application;
+        if (application.IsInitialised())
+        {
+            application.Run();
+            exitCode = 0;
+        }
+    }
+    BraxEngine::Shutdown();
+    return exitCode;
 }
