@@ -113,7 +113,7 @@ void GameApplication::StartGame()
     const std::uint32_t maxGlowSticks = static_cast<std::uint32_t>(g.config.playerBaseMaxGlowSticks);
     if (player.glowSticks > maxGlowSticks)
         player.glowSticks = maxGlowSticks;
-    // GAP: selecting the flashlight waits for the player's item actions.
+    player.SelectFlashlight();
     g.SwitchState(g.inGameState);
     g.inGameState.OnActivate();
     if (g.paused)
@@ -149,6 +149,7 @@ void GameApplication::OnUpdate()
 void GameApplication::OnPostDraw()
 {
     BraxEngine::Renderer::SetFramebuffer(nullptr);
+    BraxEngine::Renderer::SetViewport(0, 0, this->viewport.GetWidth(), this->viewport.GetHeight());
     BraxEngine::Texture2D* texture = this->viewportRenderer.GetColourBuffer();
     if (texture == nullptr)
         texture = BraxEngine::Texture2DLibrary::blackTexture;

@@ -1,6 +1,7 @@
 #include "GameState_InGame.h"
 
 #include "FPSGame.h"
+#include "HoldableItem.h"
 #include "Player.h"
 #include "World.h"
 
@@ -67,9 +68,7 @@ void GameState_InGame::OnUpdate(double deltaTime)
         player.Rotate(this->game->config.playerRotateSpeedX * -dy, this->game->config.playerRotateSpeedY * -dx);
 
         if (this->game->IsMouseButtonDown(1) && this->game->GetMouseButtonAction(1) == Action_Fire)
-        {
-            // GAP: firing (held) waits for the player's weapon actions.
-        }
+            player.Fire(true);
     }
     world->collector.Collect();
     world->scene.Update(deltaTime);
@@ -79,9 +78,9 @@ void GameState_InGame::OnMouseButtonDown(int button, int x, int y)
 {
     (void)x;
     (void)y;
-    if (this->game->paused || button != 1)
+    if (this->game->paused || button != 1 || this->game->world == nullptr)
         return;
-    // GAP: a single shot waits for the player's weapon actions.
+    this->game->world->player.Fire(false);
 }
 
 void GameState_InGame::OnKeyPressed(int key)
@@ -101,8 +100,36 @@ void GameState_InGame::OnKeyPressed(int key)
         this->moveRight = true;
         break;
     default:
-        // GAP: the flashlight, glow sticks, weapon selection, reloading and
-        // using switches wait for the player's actions.
+        break;
+    }
+    World* world = this->game->world;
+    if (world == nullptr)
+        return;
+    Player& player = world->player;
+    switch (this->game->GetKeyAction(key))
+    {
+    case Action_Flashlight:
+        if (player.leftItem != nullptr && player.leftItem->kind == HoldableItem::Kind_Flashlight)
+            player.FlashlightOff();
+        else
+            player.SelectFlashlight();
+        break;
+    case Action_GlowStick:
+        player.ThrowGlowStick();
+        break;
+    case Action_Pistols:
+        player.SelectPistol();
+        break;
+    case Action_Rifle:
+        player.SelectAR();
+        break;
+    case Action_Reload:
+        player.Reload();
+        break;
+    case Action_Use:
+        player.UseSwitch();
+        break;
+    default:
         break;
     }
 }

@@ -54,8 +54,7 @@ void HUDScreen::Update(Player& player, HUDScreen& hud)
         hud.healthText->SetText(HealthText(player.GetHealth()).c_str());
     if (hud.ammoText != nullptr)
     {
-        // GAP: the player does not yet expose the items in its hands; until it
-        // does the display counts empty hands (0 rounds, 0 in reserve).
-        hud.ammoText->SetText(AmmoText(nullptr, nullptr, player.pistolReserve, player.arReserve).c_str());
+        hud.ammoText->SetText(
+            AmmoText(player.rightItem, player.leftItem, player.pistolReserve, player.arReserve).c_str());
     }
 }
