@@ -132,3 +132,21 @@ TEST(Projectile, HitsFollowGroupMaskAndIgnoredNode)
         EXPECT_EQ(glm::vec3(0, 0, -20), projectile.position);
     }
 }
+
+TEST(Projectile, AStepEndingOnAWallsFaceHitsTheWallOnTheNextStep)
+{
+    // Bullet reports no hit at the very end of a ray nor at its very start, so
+    // a step ending exactly on a face must not let the next step pass through.
+    DefaultScene scene;
+    SceneNode wall;
+    AddWall(scene, wall, -5, -1, -1);  // its face towards the shot at z = -4.5
+    RecordingProjectile projectile(&scene);
+    projectile.SetGravityFactor({0, 0, 0});
+    projectile.Launch({0, 0, 0}, {0, 0, -9});
+    projectile.Update(0.5);
+    EXPECT_EQ(glm::vec3(0, 0, -4.5f), projectile.position);
+    projectile.Update(0.5);
+    ASSERT_EQ(1u, projectile.hits.size());
+    EXPECT_EQ(&wall, projectile.hits[0]);
+    EXPECT_NEAR(-4.5f, projectile.lastHitPoint.z, 1e-3f);
+}

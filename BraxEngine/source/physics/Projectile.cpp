@@ -3,8 +3,15 @@
 #include <BraxEngine/DefaultProjectile.h>
 #include <BraxEngine/Scene.h>
 
+#include <glm/geometric.hpp>
+
 namespace BraxEngine
 {
+    namespace
+    {
+        const float rayBackOff = 0.01f;
+    }
+
     void Projectile::Launch(const glm::vec3& startPosition, const glm::vec3& startVelocity)
     {
         this->position = startPosition;
@@ -44,7 +51,16 @@ namespace BraxEngine
         callback.collisionGroup = this->collisionGroup;
         callback.collisionMask = this->collisionMask;
         callback.ignoredNode = this->ignoredNode;
-        SceneNode* hitNode = this->scene->RayTest(this->position, newPosition, callback);
+        // Bullet reports no hit at a ray's very end nor at its very start: a
+        // step ending exactly on a face would let the next one pass through it.
+        // The ray starts a centimetre behind the position, over ground already
+        // tested (less is not enough for Bullet's convex casts).
+        glm::vec3 start = this->position;
+        const glm::vec3 step = newPosition - this->position;
+        const float length = glm::length(step);
+        if (length > 0.0f)
+            start -= step * (rayBackOff / length);
+        SceneNode* hitNode = this->scene->RayTest(start, newPosition, callback);
         if (hitNode != nullptr)
             OnCollision(*hitNode, callback);
     }
