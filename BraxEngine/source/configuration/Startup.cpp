@@ -3,6 +3,7 @@
 #include <BraxEngine/AudioComposer.h>
 #include <BraxEngine/Config.h>
 #include <BraxEngine/Log.h>
+#include <BraxEngine/MaterialLibrary.h>
 #include <BraxEngine/ModelLibrary.h>
 #include <BraxEngine/Renderer.h>
 #include <BraxEngine/ShaderLibrary.h>
@@ -80,8 +81,7 @@ namespace BraxEngine
     void Shutdown()
     {
         ModelLibrary::Shutdown();
-        // The material library shuts down here, between the models and the
-        // shaders, once it exists.
+        MaterialLibrary::Shutdown();
         ShaderLibrary::Shutdown();
         Texture2DLibrary::Shutdown();
         Renderer::Shutdown();
