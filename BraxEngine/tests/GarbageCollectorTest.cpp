@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using BraxEngine::Framebuffer;
 using BraxEngine::GarbageCollector;
 using BraxEngine::Texture2D;
@@ -73,5 +76,25 @@ TEST(GarbageCollector, ShadersFramebuffersAndVertexArraysGoInTheSecondPass)
     EXPECT_EQ(GarbageCollector::shaders.root, nullptr);
     EXPECT_EQ(texture.framebuffers.root, nullptr);
     EXPECT_EQ(GarbageCollector::framebuffers.root, nullptr);
+    EXPECT_EQ(GarbageCollector::vertexArrays.root, nullptr);
+}
+
+// Models let go on the update thread mark their arrays while the main thread
+// collects; every array still goes, exactly once (the sanitizers see leaks and
+// double deletions).
+TEST(GarbageCollector, ArraysMarkedOnAnotherThreadDuringPassesAllGo)
+{
+    const int count = 2000;
+    std::atomic<bool> marking{true};
+    std::thread updateThread([&] {
+        for (int i = 0; i < count; ++i)
+            GarbageCollector::MarkForCollection(new VertexArray(0, BraxEngine::VertexFormat::P3));
+        marking = false;
+    });
+    while (marking)
+        GarbageCollector::CollectVertexArrays();
+    updateThread.join();
+    GarbageCollector::CollectVertexArrays();
+    GarbageCollector::CollectVertexArrays();
     EXPECT_EQ(GarbageCollector::vertexArrays.root, nullptr);
 }

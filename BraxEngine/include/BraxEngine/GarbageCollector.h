@@ -20,8 +20,9 @@ namespace BraxEngine
 
     // Deletes GPU-backed objects only after the frames that may still draw them
     // have run: an object marked during a frame survives that frame's pass and
-    // goes in the next one. Main thread only. The game loop collects textures,
-    // shaders, framebuffers and vertex arrays, in that order, after each frame.
+    // goes in the next one. Objects may be marked from any thread; the passes
+    // run on the main thread. The game loop collects textures, shaders,
+    // framebuffers and vertex arrays, in that order, after each frame.
     class GarbageCollector
     {
     public:

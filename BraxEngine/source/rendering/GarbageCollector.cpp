@@ -5,6 +5,9 @@
 #include <BraxEngine/Texture2D.h>
 #include <BraxEngine/VertexArray.h>
 
+#include <mutex>
+#include <vector>
+
 namespace BraxEngine
 {
     BraxCore::List<GCItem<Texture2D>> GarbageCollector::textures;
@@ -28,30 +31,43 @@ namespace BraxEngine
 
         // A counter of 1 lets the object live through the pass of the frame in
         // which it was marked, while the queue recorded before still draws it.
+        // Models let go on the update thread mark their arrays while the main
+        // thread may be collecting: the lists are only touched under this lock.
+        std::mutex listsLock;
+
         template <typename T>
         void Mark(BraxCore::List<GCItem<T>>& list, T* object)
         {
+            std::lock_guard<std::mutex> guard(listsLock);
             list.Append(GCItem<T>{object, 1});
         }
 
+        // The objects due are taken out under the lock and deleted after it,
+        // in list order, so a deletion that marks something else cannot deadlock.
         template <typename T>
         void Collect(BraxCore::List<GCItem<T>>& list)
         {
-            BraxCore::ListItem<GCItem<T>>* item = list.root;
-            while (item != nullptr)
+            std::vector<T*> due;
             {
-                BraxCore::ListItem<GCItem<T>>* next = item->next;
-                if (item->value.counter > 0)
+                std::lock_guard<std::mutex> guard(listsLock);
+                BraxCore::ListItem<GCItem<T>>* item = list.root;
+                while (item != nullptr)
                 {
-                    --item->value.counter;
+                    BraxCore::ListItem<GCItem<T>>* next = item->next;
+                    if (item->value.counter > 0)
+                    {
+                        --item->value.counter;
+                    }
+                    else
+                    {
+                        due.push_back(item->value.object);
+                        delete list.Remove(item);
+                    }
+                    item = next;
                 }
-                else
-                {
-                    DeleteObject(item->value.object);
-                    delete list.Remove(item);
-                }
-                item = next;
             }
+            for (T* object : due)
+                DeleteObject(object);
         }
     }
 
