@@ -280,6 +280,16 @@ namespace BraxGUI
             this->server->styleServer.SetStyleAttribute(*ownClass, name, -1, value);
     }
 
+    void Element::Show()
+    {
+        SetStyle("visible", "true");
+    }
+
+    void Element::Hide()
+    {
+        SetStyle("visible", "false");
+    }
+
     void Element::SetPosition(std::int32_t x, std::int32_t y)
     {
         StyleClass* ownClass = GetPrimaryStyleClass();

@@ -207,11 +207,11 @@ function Element:SetHeight(pixels)
 end
 
 function Element:Show()
-    System._SetStyle(self._ptr, 'visible', 'true')
+    System._Show(self._ptr)
 end
 
 function Element:Hide()
-    System._SetStyle(self._ptr, 'visible', 'false')
+    System._Hide(self._ptr)
 end
 
 function Element:Enable()

@@ -190,6 +190,22 @@ namespace BraxGUI
             return 0;
         }
 
+        int Show(BraxCore::Script& script)
+        {
+            Element* element = GetElement(script, 1);
+            if (element != nullptr)
+                element->Show();
+            return 0;
+        }
+
+        int Hide(BraxCore::Script& script)
+        {
+            Element* element = GetElement(script, 1);
+            if (element != nullptr)
+                element->Hide();
+            return 0;
+        }
+
         int GetElementText(BraxCore::Script& script)
         {
             Element* element = GetElement(script, 1);
@@ -331,6 +347,8 @@ namespace BraxGUI
         script.SetTableFunction("_DetachStyleClass", DetachStyleClass);
         script.SetTableFunction("_GetStyle", GetStyle);
         script.SetTableFunction("_SetStyle", SetStyle);
+        script.SetTableFunction("_Show", Show);
+        script.SetTableFunction("_Hide", Hide);
         script.SetTableFunction("_GetText", GetElementText);
         script.SetTableFunction("_SetText", SetElementText);
         script.SetTableFunction("_GetWidth", GetWidth);

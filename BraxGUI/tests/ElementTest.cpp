@@ -212,6 +212,40 @@ TEST_F(ElementTest, SetPositionMakesAFlowElementRelative)
     EXPECT_EQ(element->y, -3);
 }
 
+// Show and Hide write the own class's "visible"; a hidden parent hides a shown
+// child, and an element without an own class is left as it is.
+TEST_F(ElementTest, ShowAndHideSetTheOwnClassVisibility)
+{
+    Element* parent = Box("p", "width: 100px; height: 100px;");
+    Element* child = Box("c", "width: 10px; height: 10px; visible: false;", parent);
+    EXPECT_TRUE(parent->IsVisible());
+    EXPECT_FALSE(child->IsVisible());
+
+    child->Show();
+    EXPECT_TRUE(child->IsVisible());
+    EXPECT_STREQ(Styles().GetStyleAttribute(*Class("#c"), "visible").c_str(), "true");
+
+    parent->Hide();
+    EXPECT_STREQ(Styles().GetStyleAttribute(*Class("#p"), "visible").c_str(), "false");
+    EXPECT_FALSE(parent->IsVisible());
+    EXPECT_FALSE(child->IsVisible());
+    child->Show();
+    EXPECT_FALSE(child->IsVisible());
+
+    parent->Show();
+    EXPECT_TRUE(parent->IsVisible());
+    EXPECT_TRUE(child->IsVisible());
+    child->Hide();
+    child->Hide();
+    EXPECT_FALSE(child->IsVisible());
+    EXPECT_TRUE(parent->IsVisible());
+
+    Element anonymous(nullptr, &server);
+    anonymous.Hide();
+    anonymous.Show();
+    EXPECT_EQ(anonymous.GetPrimaryStyleClass(), nullptr);
+}
+
 // Ids are unique by convention only; the own class of a shared id lives
 // until the last element of that id goes.
 TEST_F(ElementTest, ElementsOfOneIdShareTheirClassUntilTheLastGoes)

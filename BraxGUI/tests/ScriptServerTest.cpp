@@ -40,10 +40,10 @@ TEST(ScriptServerDefaultsTest, TheStateHoldsSystemAndTheLibrary)
     EXPECT_EQ(lua_gettop(scripts.script.state), 0);
     EXPECT_EQ(EvalIn(scripts, "(function() local n = 0 for _, f in pairs(System) do "
                               "if type(f) == 'function' then n = n + 1 end end return n end)()"),
-              "23");
+              "25");
     for (const char* name : {"Log", "_CreateNewElement", "_DeleteElement", "_GetElementID", "_AttachChild",
                              "_DetachChild", "_IsAncestor", "_IsChild", "_AttachStyleClass", "_DetachStyleClass",
-                             "_GetStyle", "_SetStyle", "_GetText", "_SetText", "_GetWidth", "_GetHeight",
+                             "_GetStyle", "_SetStyle", "_Show", "_Hide", "_GetText", "_SetText", "_GetWidth", "_GetHeight",
                              "_GetInnerWidth", "_GetInnerHeight", "_IsVisible", "_LockStyleRefreshing",
                              "_UnlockStyleRefreshing", "_RefreshStyle", "_ValidateText"})
         EXPECT_EQ(EvalIn(scripts, (std::string("type(System.") + name + ")").c_str()), "function") << name;

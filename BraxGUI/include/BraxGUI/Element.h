@@ -88,6 +88,9 @@ namespace BraxGUI
         // Both change the element's own class; nothing happens without one.
         void SetStyle(const char* name, const char* value);
         void SetPosition(std::int32_t x, std::int32_t y);
+        // Set the own class's "visible"; an element without an own class is left as it is.
+        void Show();
+        void Hide();
 
         // State.
         bool IsVisible() const;
