@@ -37,6 +37,7 @@ namespace BraxType
 namespace BraxEngine
 {
     class Game;
+    class ModelViewport;
 
     // Turns the game window's messages into game events.
     class GameWindowEventHandler : public BraxCore::WindowEventHandler
@@ -180,6 +181,11 @@ namespace BraxEngine
         bool hasFocus = true;
         BraxCore::Map<std::int32_t, bool> keys;
         BraxCore::Map<std::int32_t, bool> mouseButtons;
+        // Made once the game window (and so the GL context) exists, as its
+        // renderer acquires shaders and it loads its model from the working
+        // folder; null when the window could not be made.
+        ModelViewport* modelViewer = nullptr;
+        // Gates the viewer's update and queue swap; nothing in the engine sets it.
         bool modelViewerActive = false;
         DebuggingOverlay overlay;
         bool captured = false;

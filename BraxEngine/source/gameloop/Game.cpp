@@ -2,6 +2,7 @@
 #include <BraxEngine/FontEventHandler.h>
 #include <BraxEngine/Game.h>
 #include <BraxEngine/Log.h>
+#include <BraxEngine/ModelViewport.h>
 #include <BraxEngine/Renderer.h>
 #include <BraxEngine/ThreadCache.h>
 
@@ -113,6 +114,7 @@ namespace BraxEngine
         Log("Loading GUI...");
         if (!InitialiseGUI())
             Log("Error loading GUI.");
+        this->modelViewer = new ModelViewport(this);
         return true;
     }
 
@@ -164,6 +166,9 @@ namespace BraxEngine
         this->defaultFont = nullptr;
         delete this->gui;
         this->gui = nullptr;
+        // After the GUI, whose elements may still hold the viewer's handler.
+        delete this->modelViewer;
+        this->modelViewer = nullptr;
         delete this->fontServer;
         this->fontServer = nullptr;
         delete this->guiEventHandler;

@@ -1,5 +1,6 @@
 #include <BraxEngine/Game.h>
 #include <BraxEngine/GarbageCollector.h>
+#include <BraxEngine/ModelViewport.h>
 #include <BraxEngine/Renderer.h>
 
 #include <BraxCore/Thread.h>
@@ -57,6 +58,8 @@ namespace BraxEngine
         Renderer::SwapRCQueues();
         if (this->gui != nullptr)
             this->gui->SwapRCBuffers();
+        if (this->modelViewerActive && this->modelViewer != nullptr)
+            this->modelViewer->renderer.OnSwapRCQueues();
         OnSwapRCQueues();
     }
 
@@ -76,6 +79,8 @@ namespace BraxEngine
 
     void GameUpdateJob::Run()
     {
+        if (this->game->modelViewerActive && this->game->modelViewer != nullptr)
+            this->game->modelViewer->eventHandler.Update(this->game->deltaTime);
         if (this->game->overlay.visible)
             this->game->RefreshOverlay();
         this->game->OnUpdate();

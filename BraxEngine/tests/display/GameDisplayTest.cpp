@@ -4,6 +4,9 @@
 #include <BraxEngine/Config.h>
 #include <BraxEngine/Game.h>
 #include <BraxEngine/Renderer.h>
+#include <BraxEngine/MaterialLibrary.h>
+#include <BraxEngine/ModelLibrary.h>
+#include <BraxEngine/ModelViewport.h>
 #include <BraxEngine/ShaderLibrary.h>
 #include <BraxEngine/ThreadCache.h>
 
@@ -90,6 +93,13 @@ TEST(GameDisplayTest, TheGameRunsItsWindowEventsClockOverlayAndLua)
     EXPECT_EQ(width, 1280);
     EXPECT_EQ(height, 720);
 
+    {
+        SCOPED_TRACE("the model viewer is made with the game, its model loaded from the data folder, idle");
+        ASSERT_NE(game->modelViewer, nullptr);
+        EXPECT_EQ(game->modelViewer->game, game);
+        EXPECT_NE(game->modelViewer->model, nullptr);
+        EXPECT_FALSE(game->modelViewerActive);
+    }
     {
         SCOPED_TRACE("a second game is refused and leaves the first the live one");
         testing::internal::CaptureStdout();
@@ -215,6 +225,9 @@ TEST(GameDisplayTest, TheGameRunsItsWindowEventsClockOverlayAndLua)
         EXPECT_FALSE(game->closing);
     }
     delete game;
+    // The game's model viewer filled these; their shaders go with the shader library.
+    BraxEngine::ModelLibrary::Shutdown();
+    BraxEngine::MaterialLibrary::Shutdown();
     EXPECT_EQ(Game::GetLiveGame(), nullptr);
     BraxEngine::ThreadCache::Shutdown();
     BraxEngine::ShaderLibrary::Shutdown();

@@ -4,6 +4,8 @@
 #include <BraxEngine/Config.h>
 #include <BraxEngine/Game.h>
 #include <BraxEngine/Renderer.h>
+#include <BraxEngine/MaterialLibrary.h>
+#include <BraxEngine/ModelLibrary.h>
 #include <BraxEngine/ShaderLibrary.h>
 #include <BraxEngine/ThreadCache.h>
 
@@ -119,6 +121,9 @@ TEST(GameEndToEndTest, AClickOnTheButtonRunsItsLuaHandlerWhichEndsRun)
     EXPECT_GT(white, 100);
 
     delete game;
+    // The game's model viewer filled these; their shaders go with the shader library.
+    BraxEngine::ModelLibrary::Shutdown();
+    BraxEngine::MaterialLibrary::Shutdown();
     BraxEngine::ThreadCache::Shutdown();
     BraxEngine::ShaderLibrary::Shutdown();
     BraxEngine::Renderer::CollectGarbage();
