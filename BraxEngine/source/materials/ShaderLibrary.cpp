@@ -9,6 +9,8 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "XMLText.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,22 +93,9 @@ namespace BraxEngine
 
     bool ShaderLibrary::LoadFromFile(const char* fileName)
     {
-        if (fileName == nullptr)
-            return false;
-        std::FILE* file = BraxCore::IO::Open(BraxCore::IO::OpenRead, fileName);
-        if (file == nullptr)
-            return false;
-        const int64_t size = BraxCore::IO::GetFileSize(file);
-        char* text = size >= 0 && static_cast<uint64_t>(size) < SIZE_MAX ? static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1)) : nullptr;
+        char* text = ReadXMLText(fileName, "ShaderLibrary", "shader library");
         if (text == nullptr)
-        {
-            std::fclose(file);
-            PostError("ShaderLibrary: %s", "out of memory reading a shader library file");
             return false;
-        }
-        const size_t read = std::fread(text, 1, static_cast<size_t>(size), file);
-        std::fclose(file);
-        text[read] = '\0';
         const bool loaded = LoadFromXML(text);
         std::free(text);
         return loaded;
@@ -117,21 +106,8 @@ namespace BraxEngine
         if (text == nullptr)
             return false;
         std::unique_ptr<rapidxml::xml_document<char>> document(new rapidxml::xml_document<char>());
-        // The parser reports by throwing; nothing of it may leave the library.
-        try
-        {
-            document->parse<0>(text);
-        }
-        catch (const rapidxml::parse_error& error)
-        {
-            PostError("ShaderLibrary: %s", error.what());
+        if (!ParseXMLText(*document, text, "ShaderLibrary"))
             return false;
-        }
-        catch (const std::bad_alloc&)
-        {
-            PostError("ShaderLibrary: %s", "out of memory");
-            return false;
-        }
         Guard guard(lock);
         for (rapidxml::xml_node<char>* node = document->first_node(); node != nullptr; node = node->next_sibling())
         {
