@@ -73,11 +73,22 @@ namespace BraxGUI
             counts |= Counted_PercentHeight;
         if (style.positioning->value != Positioning_Auto)
             counts |= Counted_Positioned;
+        if (IsFlowChild())
+            counts |= Counted_Flow;
         if (counts == this->countedAs)
             return;
+        // A child that joins or leaves the flow changes the parent's run.
+        if (((counts ^ this->countedAs) & Counted_Flow) != 0 && this->parent != nullptr)
+            this->parent->flowPositionRun = FlowPositionRun();
         AddToParentCounts(-1);
         this->countedAs = counts;
         AddToParentCounts(1);
+    }
+
+    bool Element::IsFlowChild() const
+    {
+        const ResolvedStyle& style = this->styleStack.resolved;
+        return style.positioning->value == Positioning_Auto && style.visible->value;
     }
 
     void Element::AddToParentCounts(std::int32_t sign)
@@ -155,6 +166,7 @@ namespace BraxGUI
     void Element::Unlink(Element* child)
     {
         child->AddToParentCounts(-1);
+        this->flowPositionRun = FlowPositionRun();
         if (child->prevSibling != nullptr)
             child->prevSibling->nextSibling = child->nextSibling;
         else
@@ -181,6 +193,7 @@ namespace BraxGUI
         }
         child->parent = this;
         child->AddToParentCounts(1);
+        this->flowPositionRun = FlowPositionRun();
         child->prevSibling = this->lastChild;
         if (this->lastChild != nullptr)
             this->lastChild->nextSibling = child;

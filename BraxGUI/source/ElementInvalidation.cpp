@@ -38,7 +38,12 @@ namespace BraxGUI
             // Whether the element and its ancestors are visible, once known
             // in the pass: nothing a pass does changes a style.
             Visibility_Known = 1u << 12,
-            Visibility_Visible = 1u << 13
+            Visibility_Visible = 1u << 13,
+            // Some child's position node was sighted in the pass.
+            Child_Position_Sighted = 1u << 14,
+            // The element's flow position run was placed as a whole: every
+            // flow child's position node counts as sighted.
+            Flow_Run_Sighted = 1u << 15
         };
 
         bool IsAutoPositioned(const Element& element)
@@ -169,6 +174,13 @@ namespace BraxGUI
 
             void Position(Element& element)
             {
+                if (Element* parent = element.parent)
+                {
+                    Element::InvalidationMarks& parentMarks = Marks(*parent);
+                    if ((parentMarks.done & Flow_Run_Sighted) != 0 && element.IsFlowChild())
+                        return;
+                    parentMarks.done |= Child_Position_Sighted;
+                }
                 Queue(element.updatePositionCommand, element, Node_Position);
             }
 
@@ -234,18 +246,61 @@ namespace BraxGUI
                 }
             }
 
+            // A row of many siblings is placed again by every invalidation
+            // that reaches one of them. When the queue still holds the row's
+            // position nodes as the run an earlier pass left, and none of them
+            // was sighted in this pass yet, the run moves as one block: the
+            // same order the walk over the children would give.
             void FlowChildrenPositions(Element& element)
             {
                 if (!Begin(element, Step_FlowChildrenPositions) || !IsVisible(element))
                     return;
+                Element::InvalidationMarks& marks = Marks(element);
+                const bool noneSighted = (marks.done & Child_Position_Sighted) == 0;
+                Element::FlowPositionRun& run = element.flowPositionRun;
+                if (noneSighted && RunIsWhole(element))
+                {
+                    this->queue.MoveRunBefore(run.first, run.last, this->front);
+                    this->front = run.first;
+                    marks.done |= Flow_Run_Sighted;
+                    return;
+                }
+                ValidateCommand* last = nullptr;
                 for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
                 {
-                    if (IsAutoPositioned(*child) && child->styleStack.resolved.visible->value)
-                        Position(*child);
+                    if (!child->IsFlowChild())
+                        continue;
+                    Position(*child);
+                    if (last == nullptr)
+                        last = &child->updatePositionCommand;
+                }
+                // Placed one after another in front of what the pass placed
+                // before: from here on they form the run.
+                if (noneSighted && last != nullptr)
+                {
+                    run.first = this->front;
+                    run.last = last;
                 }
             }
 
         private:
+            // The run's ends must still be the first and last flow children:
+            // a cheap guard on top of the queue and the tree clearing it.
+            static bool RunIsWhole(const Element& element)
+            {
+                const Element::FlowPositionRun& run = element.flowPositionRun;
+                if (run.first == nullptr || run.last == nullptr)
+                    return false;
+                const Element* first = element.firstChild;
+                while (first != nullptr && !first->IsFlowChild())
+                    first = first->nextSibling;
+                const Element* last = element.lastChild;
+                while (last != nullptr && !last->IsFlowChild())
+                    last = last->prevSibling;
+                return first != nullptr && run.first == &first->updatePositionCommand
+                       && run.last == &last->updatePositionCommand;
+            }
+
             Element::InvalidationMarks& Marks(Element& element)
             {
                 Element::InvalidationMarks& marks = element.invalidationMarks;

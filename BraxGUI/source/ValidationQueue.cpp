@@ -1,7 +1,34 @@
 #include <BraxGUI/ValidationQueue.h>
 
+#include <BraxGUI/Element.h>
+
 namespace BraxGUI
 {
+    namespace
+    {
+        // The element whose flow position run the node may belong to: the
+        // parent of the node's element, when the node is a position node and
+        // the parent knows a run.
+        Element* RunOwner(const ValidateCommand* node)
+        {
+            Element* element = node->element;
+            if (element == nullptr || node != &element->updatePositionCommand)
+                return nullptr;
+            Element* parent = element->parent;
+            return parent != nullptr && parent->flowPositionRun.first != nullptr ? parent : nullptr;
+        }
+
+        // Anything put in front of a node inside a run splits the run.
+        void BreakRunAt(const ValidateCommand* anchor)
+        {
+            if (anchor == nullptr)
+                return;
+            Element* owner = RunOwner(anchor);
+            if (owner != nullptr && owner->flowPositionRun.first != anchor)
+                owner->flowPositionRun = Element::FlowPositionRun();
+        }
+    }
+
     bool ValidationQueue::IsQueued(const ValidateCommand* node) const
     {
         return node->prev != nullptr || node->next != nullptr || this->head == node;
@@ -11,6 +38,8 @@ namespace BraxGUI
     {
         if (!IsQueued(node))
             return;
+        if (Element* owner = RunOwner(node))
+            owner->flowPositionRun = Element::FlowPositionRun();
         if (node->prev != nullptr)
             node->prev->next = node->next;
         else
@@ -31,6 +60,7 @@ namespace BraxGUI
     void ValidationQueue::InsertBefore(ValidateCommand* node, ValidateCommand* anchor)
     {
         Remove(node);
+        BreakRunAt(anchor);
         if (anchor == nullptr)
         {
             node->prev = this->tail;
@@ -48,5 +78,36 @@ namespace BraxGUI
         else
             this->head = node;
         anchor->prev = node;
+    }
+
+    void ValidationQueue::MoveRunBefore(ValidateCommand* first, ValidateCommand* last, ValidateCommand* anchor)
+    {
+        BreakRunAt(anchor);
+        if (first->prev != nullptr)
+            first->prev->next = last->next;
+        else
+            this->head = last->next;
+        if (last->next != nullptr)
+            last->next->prev = first->prev;
+        else
+            this->tail = first->prev;
+        if (anchor == nullptr)
+        {
+            first->prev = this->tail;
+            last->next = nullptr;
+            if (this->tail != nullptr)
+                this->tail->next = first;
+            else
+                this->head = first;
+            this->tail = last;
+            return;
+        }
+        first->prev = anchor->prev;
+        last->next = anchor;
+        if (anchor->prev != nullptr)
+            anchor->prev->next = first;
+        else
+            this->head = first;
+        anchor->prev = last;
     }
 }

@@ -193,7 +193,9 @@ namespace
     protected:
         // A random tree of elements, each with a random mix of the styles that
         // steer the propagation.
-        std::vector<Element*> RandomTree(std::mt19937& random, int count)
+        // parents limits the parents to the first elements, for long rows of
+        // siblings; 0 lets every element be a parent.
+        std::vector<Element*> RandomTree(std::mt19937& random, int count, int parents = 0)
         {
             static const char* const widths[] = {"auto", "50%", "30px"};
             static const char* const heights[] = {"auto", "40%", "20px"};
@@ -206,7 +208,9 @@ namespace
                                            + "; visible: " + (random() % 6 == 0 ? "false" : "true")
                                            + "; font-size: " + (random() % 4 == 0 ? "50%" : "9pt")
                                            + "; editable-text: " + (random() % 4 == 0 ? "true" : "false") + ";";
-                Element* parent = tree.empty() ? nullptr : tree[random() % tree.size()];
+                const std::size_t candidates =
+                    parents > 0 ? std::min(tree.size(), static_cast<std::size_t>(parents)) : tree.size();
+                Element* parent = tree.empty() ? nullptr : tree[random() % candidates];
                 std::string id = "t" + std::to_string(this->treeCount) + "_" + std::to_string(index);
                 tree.push_back(Box(id, declarations, parent));
                 if (random() % 5 == 0)
@@ -340,4 +344,86 @@ TEST_F(InvalidationTest, AnAutoChildComesBeforeItsAutoParent)
     Style("c", "width", "auto");
     std::vector<const ValidateCommand*> expected = {&child->updateWidthCommand, &parent->updateWidthCommand};
     EXPECT_EQ(QueueOf(expected), expected);
+}
+
+// Invalidations reuse what earlier ones left in the queue (the run of a
+// parent's flow positions). Through a long life of style changes, moves,
+// partial drains and other queueing, every invalidation must still leave the
+// order of the plain recursion.
+TEST_F(InvalidationTest, PassesKeepThePlainOrderThroughALongLife)
+{
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 6; ++round)
+    {
+        std::vector<Element*> tree = RandomTree(random, 24, 4);
+        auto pick = [&]() { return tree[random() % tree.size()]; };
+        for (int step = 0; step < 400; ++step)
+        {
+            SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step));
+            Element* element = pick();
+            switch (random() % 10)
+            {
+            case 0:
+            {
+                static const char* const changes[][2] = {
+                    {"visible", "false"}, {"visible", "true"},   {"positioning", "relative"},
+                    {"positioning", "auto"}, {"width", "auto"}, {"width", "50%"},
+                    {"height", "20px"},   {"height", "auto"},   {"child-plane", "horizontal"}};
+                const auto& change = changes[random() % (sizeof(changes) / sizeof(changes[0]))];
+                Style(element->id, change[0], change[1]);
+                break;
+            }
+            case 1:
+            {
+                Element* parent = pick();
+                if (parent != element && !parent->IsAncestor(element))
+                    parent->AttachChild(element);
+                break;
+            }
+            case 2:
+                if (element->parent != nullptr)
+                    element->parent->DetachChild(element, random() % 2 == 0);
+                break;
+            case 3:
+                for (int count = random() % 4; count > 0 && server.validationQueue.head != nullptr; --count)
+                    server.validationQueue.Remove(server.validationQueue.head);
+                if (random() % 8 == 0)
+                    Validate();
+                break;
+            case 4:
+                if (random() % 2 == 0)
+                    server.validationQueue.Enqueue(&element->updatePositionCommand);
+                else
+                    server.validationQueue.Enqueue(&element->updateWidthCommand);
+                if (random() % 2 == 0)
+                    server.validationQueue.Remove(&pick()->updatePositionCommand);
+                break;
+            default:
+            {
+                PlainInvalidation plain(Queue());
+                switch (random() % 4)
+                {
+                case 0:
+                    plain.Width(*element);
+                    element->InvalidateWidth();
+                    break;
+                case 1:
+                    plain.Height(*element);
+                    element->InvalidateHeight();
+                    break;
+                case 2:
+                    plain.Position(*element, true);
+                    element->InvalidatePosition(true);
+                    break;
+                default:
+                    plain.ChildrenHeight(*element);
+                    element->InvalidateChildrenHeight();
+                    break;
+                }
+                ASSERT_EQ(Queue(), plain.queue);
+            }
+            }
+        }
+        ClearQueue();
+    }
 }

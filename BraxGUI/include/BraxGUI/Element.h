@@ -189,6 +189,20 @@ namespace BraxGUI
             std::uint32_t positionedDescendants = 0;
         };
         ChildCounts childCounts;
+        // The position nodes of this element's flow children (auto-positioned
+        // children whose own "visible" is true), when the validation queue
+        // holds exactly them, in child order, one right after another: an
+        // invalidation that places them all again moves the run as a whole
+        // instead of walking the children. Both null when not known; the
+        // queue and the tree clear it whenever they might break it.
+        struct FlowPositionRun
+        {
+            ValidateCommand* first = nullptr;
+            ValidateCommand* last = nullptr;
+        };
+        FlowPositionRun flowPositionRun;
+        // Whether the child is counted in its parent's flow position run.
+        bool IsFlowChild() const;
         // Brings this element's share of its parent's counts up to date with
         // its resolved style; called wherever a resolved value may change.
         void UpdateLayoutCounts();
@@ -199,7 +213,8 @@ namespace BraxGUI
         {
             Counted_PercentWidth = 1,
             Counted_PercentHeight = 2,
-            Counted_Positioned = 4
+            Counted_Positioned = 4,
+            Counted_Flow = 8
         };
         std::uint8_t countedAs = 0;
         void AddToParentCounts(std::int32_t sign);

@@ -18,6 +18,10 @@ namespace BraxGUI
         // Moves the node in front of the queued anchor; a null anchor means
         // the tail.
         void InsertBefore(ValidateCommand* node, ValidateCommand* anchor);
+        // Moves the queued nodes first..last (first at or before last, none
+        // of them the anchor) in front of the anchor as one block, keeping
+        // their order.
+        void MoveRunBefore(ValidateCommand* first, ValidateCommand* last, ValidateCommand* anchor);
         bool IsQueued(const ValidateCommand* node) const;
 
         ValidateCommand* head = nullptr;
