@@ -1,5 +1,6 @@
 #pragma once
 
+#include <BraxEngine/FrameStats.h>
 #include <BraxEngine/GameEvent.h>
 #include <BraxEngine/GameEventQueue.h>
 #include <BraxEngine/GameWindow.h>
@@ -188,6 +189,9 @@ namespace BraxEngine
         // Gates the viewer's update and queue swap; nothing in the engine sets it.
         bool modelViewerActive = false;
         DebuggingOverlay overlay;
+        // Frames of Run and their time per stage, logged when Run ends; the
+        // game may restart a span of them and log it.
+        FrameStats frameStats;
         bool captured = false;
         std::int32_t savedCursorX = 0;
         std::int32_t savedCursorY = 0;

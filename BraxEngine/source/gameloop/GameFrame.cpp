@@ -1,3 +1,4 @@
+#include <BraxEngine/FrameStats.h>
 #include <BraxEngine/Game.h>
 #include <BraxEngine/GarbageCollector.h>
 #include <BraxEngine/ModelViewport.h>
@@ -17,8 +18,10 @@ namespace BraxEngine
 {
     void Game::Run()
     {
+        FrameStats::active.store(&this->frameStats);
         while (!this->closing)
         {
+            const FrameStats::Clock::time_point frameStart = FrameStats::Clock::now();
             BraxCore::PumpWindowMessages();
             HandleEvents();
             if (this->gui != nullptr)
@@ -30,9 +33,16 @@ namespace BraxEngine
             GarbageCollector::CollectFramebuffers();
             GarbageCollector::CollectVertexArrays();
             if (this->updateThread != nullptr)
+            {
+                FrameStageTimer timer(FrameStage_Wait);
                 this->updateThread->Wait();
+            }
             OnEndFrame();
+            this->frameStats.Add(FrameStage_Frame, FrameStats::Clock::now() - frameStart);
+            this->frameStats.EndFrame();
         }
+        FrameStats::active.store(nullptr);
+        this->frameStats.ReportRun();
     }
 
     void Game::UpdateTime()
@@ -65,20 +75,29 @@ namespace BraxEngine
 
     void Game::Draw()
     {
-        OnDraw();
-        RenderCommandQueue* front = Renderer::GetFrontRCQueue();
-        for (uint32_t i = 0; front != nullptr && i < front->count; ++i)
-            front->buffer[i]->Execute();
-        Renderer::CollectGarbage();
-        OnPostDraw();
-        Renderer::SetFramebuffer(nullptr);
+        {
+            FrameStageTimer timer(FrameStage_Execution);
+            OnDraw();
+            RenderCommandQueue* front = Renderer::GetFrontRCQueue();
+            for (uint32_t i = 0; front != nullptr && i < front->count; ++i)
+                front->buffer[i]->Execute();
+            Renderer::CollectGarbage();
+            OnPostDraw();
+            Renderer::SetFramebuffer(nullptr);
+        }
         if (this->gui != nullptr)
+        {
+            FrameStageTimer timer(FrameStage_GUI);
             Renderer::DrawGUI(this->gui);
+        }
+        FrameStageTimer timer(FrameStage_Swap);
         Renderer::SwapBuffers();
     }
 
     void GameUpdateJob::Run()
     {
+        // The recording inside the job is taken out of update when the frame closes.
+        FrameStageTimer timer(FrameStage_Update);
         if (this->game->modelViewerActive && this->game->modelViewer != nullptr)
             this->game->modelViewer->eventHandler.Update(this->game->deltaTime);
         if (this->game->overlay.visible)

@@ -5,6 +5,7 @@
 #include <BraxEngine/DefaultSceneCullingObjects.h>
 #include <BraxEngine/DirectionalLightComponent.h>
 #include <BraxEngine/DynamicsComponent.h>
+#include <BraxEngine/FrameStats.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelComponent.h>
 #include <BraxEngine/PointLightComponent.h>
@@ -116,6 +117,7 @@ namespace BraxEngine
             SceneViewport* viewport = item->value;
             if (viewport->renderer == nullptr)
                 continue;
+            FrameStageTimer timer(FrameStage_Recording);
             viewport->ClearVisibleLists();
             if (viewport->scene != nullptr)
                 viewport->scene->AddVisibleObjects(*viewport);
