@@ -98,6 +98,8 @@ GameApplication::~GameApplication()
 void GameApplication::StartGame()
 {
     PullPaused();
+    // Each game's frame times are measured apart from the menu's light frames.
+    this->frameStats.RestartSpan();
     FPSGame& g = this->game;
     g.gameOver = false;
     this->world.Clear();
@@ -126,6 +128,7 @@ void GameApplication::StartGame()
 
 void GameApplication::GoToMainMenu()
 {
+    this->frameStats.ReportSpan("the game");
     this->game.SwitchState(this->game.mainMenuState);
 }
 
