@@ -9,6 +9,8 @@
 
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
+#include <glm/vec3.hpp>
+
 Pickup::Pickup(World* world, std::int32_t kind) : world(world), kind(kind)
 {
     this->sceneNode.AddComponent<PickupComponent>()->pickup = this;
@@ -32,41 +34,39 @@ Pickup::~Pickup()
     this->model.Release();
 }
 
-void Pickup::SetUp(const char* modelFile, const char* materialFile, float halfX, float halfY, float halfZ,
-                   float offsetX, float offsetY, float offsetZ)
+namespace
 {
-    this->model.Load(this->sceneNode, modelFile, {materialFile});
-    this->sceneNode.GetComponent<BraxEngine::DynamicsComponent>()->AddBoxCollisionShape(halfX, halfY, halfZ, offsetX,
-                                                                                        offsetY, offsetZ);
+    struct PickupLook
+    {
+        std::int32_t kind;
+        const char* modelFile;
+        const char* materialFile;
+        glm::vec3 halfExtents;
+        glm::vec3 offset;
+    };
+
+    const PickupLook pickupLooks[] = {
+        {Pickup::Pistol, "models/pistol_pickup.dae", "materials/pistol.material", {0.5f, 0.25f, 0.5f}, {0.0f, 0.0f, 0.0f}},
+        {Pickup::AR, "models/ar.dae", "materials/ar.material", {0.5f, 0.25f, 0.5f}, {0.0f, 0.0f, 0.0f}},
+        {Pickup::Health, "models/medkit.dae", "materials/medkit.material", {0.2f, 0.1f, 0.2f}, {0.0f, 0.05f, 0.0f}},
+        {Pickup::PistolAmmoPack, "models/ammopackpistol.dae", "materials/ammopack-pistol.material",
+         {0.5f, 0.25f, 0.5f}, {0.0f, 0.125f, 0.0f}},
+        {Pickup::ARAmmoPack, "models/ammopack_ar.dae", "materials/ammopack-ar.material", {0.25f, 0.25f, 0.5f},
+         {0.0f, 0.125f, 0.0f}},
+        {Pickup::GlowStick, "models/glowsticknew.dae", "materials/glowsticknew.material", {0.1f, 0.1f, 0.4f},
+         {0.0f, 0.0f, 0.0f}},
+    };
 }
 
-Pickup_Pistol::Pickup_Pistol(World* world) : Pickup(world, Pistol)
+void Pickup::SetUp(std::int32_t kind)
 {
-    SetUp("models/pistol_pickup.dae", "materials/pistol.material", 0.5f, 0.25f, 0.5f, 0.0f, 0.0f, 0.0f);
-}
-
-Pickup_AR::Pickup_AR(World* world) : Pickup(world, AR)
-{
-    SetUp("models/ar.dae", "materials/ar.material", 0.5f, 0.25f, 0.5f, 0.0f, 0.0f, 0.0f);
-}
-
-Pickup_Health::Pickup_Health(World* world) : Pickup(world, Health)
-{
-    SetUp("models/medkit.dae", "materials/medkit.material", 0.2f, 0.1f, 0.2f, 0.0f, 0.05f, 0.0f);
-}
-
-Pickup_PistolAmmoPack::Pickup_PistolAmmoPack(World* world) : Pickup(world, PistolAmmoPack)
-{
-    SetUp("models/ammopackpistol.dae", "materials/ammopack-pistol.material", 0.5f, 0.25f, 0.5f, 0.0f, 0.125f,
-          0.0f);
-}
-
-Pickup_ARAmmoPack::Pickup_ARAmmoPack(World* world) : Pickup(world, ARAmmoPack)
-{
-    SetUp("models/ammopack_ar.dae", "materials/ammopack-ar.material", 0.25f, 0.25f, 0.5f, 0.0f, 0.125f, 0.0f);
-}
-
-Pickup_GlowStick::Pickup_GlowStick(World* world) : Pickup(world, GlowStick)
-{
-    SetUp("models/glowsticknew.dae", "materials/glowsticknew.material", 0.1f, 0.1f, 0.4f, 0.0f, 0.0f, 0.0f);
+    for (const PickupLook& look : pickupLooks)
+    {
+        if (look.kind != kind)
+            continue;
+        this->model.Load(this->sceneNode, look.modelFile, {look.materialFile});
+        this->sceneNode.GetComponent<BraxEngine::DynamicsComponent>()->AddBoxCollisionShape(
+            look.halfExtents.x, look.halfExtents.y, look.halfExtents.z, look.offset.x, look.offset.y, look.offset.z);
+        return;
+    }
 }

@@ -31,45 +31,25 @@ public:
     ~Pickup() override;
 
 protected:
-    // The kind's look and its box; the body's mass properties follow the box.
-    void SetUp(const char* modelFile, const char* materialFile, float halfX, float halfY, float halfZ,
-               float offsetX, float offsetY, float offsetZ);
+    // The look and the box of the kind: its model and material, and the box
+    // whose size gives the body's mass properties.
+    void SetUp(std::int32_t kind);
 
     LoadedModel model;
 };
 
-class Pickup_Pistol : public Pickup
+// A pickup of one kind; the game makes each kind by its name below.
+// (The parameter's name must differ from the member `kind`, which would hide it.)
+template <Pickup::Kind pickupKind>
+class Pickup_Of : public Pickup
 {
 public:
-    explicit Pickup_Pistol(World* world);
+    explicit Pickup_Of(World* world) : Pickup(world, pickupKind) { SetUp(pickupKind); }
 };
 
-class Pickup_AR : public Pickup
-{
-public:
-    explicit Pickup_AR(World* world);
-};
-
-class Pickup_Health : public Pickup
-{
-public:
-    explicit Pickup_Health(World* world);
-};
-
-class Pickup_PistolAmmoPack : public Pickup
-{
-public:
-    explicit Pickup_PistolAmmoPack(World* world);
-};
-
-class Pickup_ARAmmoPack : public Pickup
-{
-public:
-    explicit Pickup_ARAmmoPack(World* world);
-};
-
-class Pickup_GlowStick : public Pickup
-{
-public:
-    explicit Pickup_GlowStick(World* world);
-};
+using Pickup_Pistol = Pickup_Of<Pickup::Pistol>;
+using Pickup_AR = Pickup_Of<Pickup::AR>;
+using Pickup_Health = Pickup_Of<Pickup::Health>;
+using Pickup_PistolAmmoPack = Pickup_Of<Pickup::PistolAmmoPack>;
+using Pickup_ARAmmoPack = Pickup_Of<Pickup::ARAmmoPack>;
+using Pickup_GlowStick = Pickup_Of<Pickup::GlowStick>;

@@ -74,20 +74,39 @@ namespace
         server.SwapRCBuffers();
     }
 
-    // Reading the document: style, Lua, element creation and the queued layout.
-    void BM_LoadRows(benchmark::State& state)
+    // The document read, then laid out and drawn by its first frame.
+    void LoadAndFrame(Server& server, const std::string& markup)
     {
-        const std::string markup = BuildRows(state.range(0));
+        server.LoadFromXML(markup.c_str());
+        Frame(server);
+    }
+
+    // Times measure alone, once per iteration, on a new server that prepare
+    // readied; making the server, preparing it and destroying what is left of
+    // it afterwards are not timed. measure may destroy the server itself.
+    template <typename Prepare, typename Measure>
+    void TimeOnNewServer(benchmark::State& state, Prepare prepare, Measure measure)
+    {
         for (auto _ : state)
         {
             state.PauseTiming();
             std::unique_ptr<Server> server = NewServer();
+            prepare(*server);
             state.ResumeTiming();
-            server->LoadFromXML(markup.c_str());
+            measure(server);
             state.PauseTiming();
             server.reset();
             state.ResumeTiming();
         }
+    }
+
+    // Reading the document: style, Lua, element creation and the queued layout.
+    void BM_LoadRows(benchmark::State& state)
+    {
+        const std::string markup = BuildRows(state.range(0));
+        TimeOnNewServer(
+            state, [](Server&) {},
+            [&](std::unique_ptr<Server>& server) { server->LoadFromXML(markup.c_str()); });
     }
     BENCHMARK(BM_LoadRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -95,17 +114,9 @@ namespace
     void BM_FirstFrameOfRows(benchmark::State& state)
     {
         const std::string markup = BuildRows(state.range(0));
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            std::unique_ptr<Server> server = NewServer();
-            server->LoadFromXML(markup.c_str());
-            state.ResumeTiming();
-            Frame(*server);
-            state.PauseTiming();
-            server.reset();
-            state.ResumeTiming();
-        }
+        TimeOnNewServer(
+            state, [&](Server& server) { server.LoadFromXML(markup.c_str()); },
+            [](std::unique_ptr<Server>& server) { Frame(*server); });
     }
     BENCHMARK(BM_FirstFrameOfRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -113,8 +124,7 @@ namespace
     void BM_FrameAfterACellChange(benchmark::State& state)
     {
         std::unique_ptr<Server> server = NewServer();
-        server->LoadFromXML(BuildRows(state.range(0)).c_str());
-        Frame(*server);
+        LoadAndFrame(*server, BuildRows(state.range(0)));
         Element* cell = server->GetElementByID("c0_10");
         std::int64_t iteration = 0;
         for (auto _ : state)
@@ -129,19 +139,14 @@ namespace
     void BM_DeleteRows(benchmark::State& state)
     {
         const std::string markup = BuildRows(state.range(0));
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            std::unique_ptr<Server> server = NewServer();
-            server->LoadFromXML(markup.c_str());
-            Frame(*server);
-            Element* panel = server->GetElementByID("panel");
-            state.ResumeTiming();
-            server->DeleteElement(panel, true);
-            state.PauseTiming();
-            server.reset();
-            state.ResumeTiming();
-        }
+        Element* panel = nullptr;
+        TimeOnNewServer(
+            state,
+            [&](Server& server) {
+                LoadAndFrame(server, markup);
+                panel = server.GetElementByID("panel");
+            },
+            [&](std::unique_ptr<Server>& server) { server->DeleteElement(panel, true); });
     }
     BENCHMARK(BM_DeleteRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -149,20 +154,16 @@ namespace
     void BM_FreeDeletedRows(benchmark::State& state)
     {
         const std::string markup = BuildRows(state.range(0));
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            std::unique_ptr<Server> server = NewServer();
-            server->LoadFromXML(markup.c_str());
-            Frame(*server);
-            server->DeleteElement(server->GetElementByID("panel"), true);
-            state.ResumeTiming();
-            server->SwapRCBuffers();
-            server->SwapRCBuffers();
-            state.PauseTiming();
-            server.reset();
-            state.ResumeTiming();
-        }
+        TimeOnNewServer(
+            state,
+            [&](Server& server) {
+                LoadAndFrame(server, markup);
+                server.DeleteElement(server.GetElementByID("panel"), true);
+            },
+            [](std::unique_ptr<Server>& server) {
+                server->SwapRCBuffers();
+                server->SwapRCBuffers();
+            });
     }
     BENCHMARK(BM_FreeDeletedRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -170,15 +171,9 @@ namespace
     void BM_FreeServerWithRows(benchmark::State& state)
     {
         const std::string markup = BuildRows(state.range(0));
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            std::unique_ptr<Server> server = NewServer();
-            server->LoadFromXML(markup.c_str());
-            Frame(*server);
-            state.ResumeTiming();
-            server.reset();
-        }
+        TimeOnNewServer(
+            state, [&](Server& server) { LoadAndFrame(server, markup); },
+            [](std::unique_ptr<Server>& server) { server.reset(); });
     }
     BENCHMARK(BM_FreeServerWithRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -187,17 +182,9 @@ namespace
     void BM_LoadDeepChain(benchmark::State& state)
     {
         const std::string markup = BuildChain(state.range(0));
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            std::unique_ptr<Server> server = NewServer();
-            state.ResumeTiming();
-            server->LoadFromXML(markup.c_str());
-            Frame(*server);
-            state.PauseTiming();
-            server.reset();
-            state.ResumeTiming();
-        }
+        TimeOnNewServer(
+            state, [](Server&) {},
+            [&](std::unique_ptr<Server>& server) { LoadAndFrame(*server, markup); });
         state.counters["elements"] = static_cast<double>(state.range(0) + 1);
     }
     BENCHMARK(BM_LoadDeepChain)->Arg(100)->Arg(400)->Arg(1024)->Unit(benchmark::kMillisecond);

@@ -7,102 +7,18 @@
 #include <BraxCore/Window.h>
 
 #include "ContextList.h"
+#include "Screenshot.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
-#include <vector>
 
 // The library's context on Mesa under the test's own X server, drawing into a
 // window of the engine's window layer.
 
 namespace
 {
-    struct Colour
-    {
-        int red, green, blue;
-    };
-
-    uint32_t BigEndian(const std::vector<unsigned char>& data, size_t offset)
-    {
-        return uint32_t(data[offset]) << 24 | uint32_t(data[offset + 1]) << 16 | uint32_t(data[offset + 2]) << 8 |
-               uint32_t(data[offset + 3]);
-    }
-
-    int Channel(uint32_t pixel, uint32_t mask)
-    {
-        if (mask == 0)
-            return 0;
-        while ((mask & 1) == 0)
-        {
-            mask >>= 1;
-            pixel >>= 1;
-        }
-        return static_cast<int>((pixel & mask) * 255 / mask);
-    }
-
-    // The colour of one pixel of the window as the X server shows it, read
-    // from a screenshot that xwd takes of the window.
-    bool ScreenshotPixel(unsigned long window, int x, int y, Colour& colour, std::string& error)
-    {
-        char path[] = "/tmp/braxgl-screenshot-XXXXXX";
-        int file = mkstemp(path);
-        if (file < 0)
-            return error = "no temporary file", false;
-        close(file);
-        std::string command = "xwd -silent -id " + std::to_string(window) + " -out " + path;
-        bool taken = std::system(command.c_str()) == 0;
-        std::ifstream stream(path, std::ios::binary);
-        std::vector<unsigned char> data((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-        std::remove(path);
-        if (!taken || data.size() < 100)
-            return error = "xwd took no screenshot", false;
-        // The XWD header: 25 big-endian 32-bit fields, then the window name,
-        // then the colour table of 12-byte entries, then the pixels.
-        uint32_t headerSize = BigEndian(data, 0);
-        uint32_t width = BigEndian(data, 16);
-        uint32_t height = BigEndian(data, 20);
-        uint32_t byteOrder = BigEndian(data, 28);
-        uint32_t bitsPerPixel = BigEndian(data, 44);
-        uint32_t bytesPerLine = BigEndian(data, 48);
-        uint32_t masks[3] = {BigEndian(data, 56), BigEndian(data, 60), BigEndian(data, 64)};
-        uint32_t colours = BigEndian(data, 76);
-        if (bitsPerPixel != 32 || x >= static_cast<int>(width) || y >= static_cast<int>(height))
-            return error = "unexpected screenshot layout", false;
-        size_t offset = headerSize + colours * 12 + y * bytesPerLine + x * 4;
-        if (offset + 4 > data.size())
-            return error = "screenshot too short", false;
-        uint32_t pixel = 0;
-        for (int i = 0; i < 4; ++i)
-        {
-            int shift = byteOrder == 0 ? 8 * i : 8 * (3 - i);  // 0: least significant byte first
-            pixel |= uint32_t(data[offset + i]) << shift;
-        }
-        colour = {Channel(pixel, masks[0]), Channel(pixel, masks[1]), Channel(pixel, masks[2])};
-        return true;
-    }
-
-    bool WaitUntilViewable(Display* display, unsigned long window)
-    {
-        for (int attempt = 0; attempt < 200; ++attempt)
-        {
-            XWindowAttributes attributes = {};
-            XSync(display, False);
-            if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
     // A visual of the screen's depth other than the given one; 0 when there is none.
     unsigned long OtherVisual(Display* display, int screen, unsigned long visual)
     {

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-// What the X server shows, read with real X tools.
+// What the X server shows, read with real X tools: the display tests of every
+// library that draws into an X window check their pixels with these.
 
 struct Colour
 {
