@@ -192,8 +192,8 @@ namespace BraxGUI
             this->server->InvalidateElement(*oldParent);
         }
         child->parent = this;
+        // Appended behind the run of the flow positions: the run stays.
         child->AddToParentCounts(1);
-        this->flowPositionRun = FlowPositionRun();
         child->prevSibling = this->lastChild;
         if (this->lastChild != nullptr)
             this->lastChild->nextSibling = child;

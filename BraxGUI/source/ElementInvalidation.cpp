@@ -250,23 +250,19 @@ namespace BraxGUI
             // that reaches one of them. When the queue still holds the row's
             // position nodes as the run an earlier pass left, and none of them
             // was sighted in this pass yet, the run moves as one block: the
-            // same order the walk over the children would give.
+            // same order the walk over the children would give. Children
+            // attached behind the run since are placed one by one and join it.
             void FlowChildrenPositions(Element& element)
             {
                 if (!Begin(element, Step_FlowChildrenPositions) || !IsVisible(element))
                     return;
                 Element::InvalidationMarks& marks = Marks(element);
                 const bool noneSighted = (marks.done & Child_Position_Sighted) == 0;
-                Element::FlowPositionRun& run = element.flowPositionRun;
-                if (noneSighted && RunIsWhole(element))
-                {
-                    this->queue.MoveRunBefore(run.first, run.last, this->front);
-                    this->front = run.first;
-                    marks.done |= Flow_Run_Sighted;
-                    return;
-                }
+                const Element::FlowPositionRun run = element.flowPositionRun;
+                const bool runStartsTheFlow = noneSighted && RunStartsTheFlow(element);
+                const Element* runEnd = runStartsTheFlow ? run.last->element : nullptr;
                 ValidateCommand* last = nullptr;
-                for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
+                for (Element* child = element.lastChild; child != runEnd; child = child->prevSibling)
                 {
                     if (!child->IsFlowChild())
                         continue;
@@ -274,19 +270,28 @@ namespace BraxGUI
                     if (last == nullptr)
                         last = &child->updatePositionCommand;
                 }
+                if (runStartsTheFlow)
+                {
+                    this->queue.MoveRunBefore(run.first, run.last, this->front);
+                    this->front = run.first;
+                    marks.done |= Flow_Run_Sighted;
+                    if (last == nullptr)
+                        last = run.last;
+                }
                 // Placed one after another in front of what the pass placed
                 // before: from here on they form the run.
                 if (noneSighted && last != nullptr)
                 {
-                    run.first = this->front;
-                    run.last = last;
+                    element.flowPositionRun.first = this->front;
+                    element.flowPositionRun.last = last;
                 }
             }
 
         private:
-            // The run's ends must still be the first and last flow children:
-            // a cheap guard on top of the queue and the tree clearing it.
-            static bool RunIsWhole(const Element& element)
+            // The run must still start at the first flow child and end at a
+            // flow child: a cheap guard on top of the queue and the tree
+            // clearing it. Children attached later come behind its end.
+            static bool RunStartsTheFlow(const Element& element)
             {
                 const Element::FlowPositionRun& run = element.flowPositionRun;
                 if (run.first == nullptr || run.last == nullptr)
@@ -294,11 +299,9 @@ namespace BraxGUI
                 const Element* first = element.firstChild;
                 while (first != nullptr && !first->IsFlowChild())
                     first = first->nextSibling;
-                const Element* last = element.lastChild;
-                while (last != nullptr && !last->IsFlowChild())
-                    last = last->prevSibling;
-                return first != nullptr && run.first == &first->updatePositionCommand
-                       && run.last == &last->updatePositionCommand;
+                const Element* end = run.last->element;
+                return first != nullptr && run.first == &first->updatePositionCommand && end != nullptr
+                       && run.last == &end->updatePositionCommand && end->parent == &element && end->IsFlowChild();
             }
 
             Element::InvalidationMarks& Marks(Element& element)

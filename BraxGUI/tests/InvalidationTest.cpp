@@ -353,7 +353,7 @@ TEST_F(InvalidationTest, AnAutoChildComesBeforeItsAutoParent)
 TEST_F(InvalidationTest, PassesKeepThePlainOrderThroughALongLife)
 {
     std::mt19937 random(20261213);
-    for (int round = 0; round < 6; ++round)
+    for (int round = 0; round < 8; ++round)
     {
         std::vector<Element*> tree = RandomTree(random, 24, 4);
         auto pick = [&]() { return tree[random() % tree.size()]; };
@@ -376,7 +376,10 @@ TEST_F(InvalidationTest, PassesKeepThePlainOrderThroughALongLife)
             case 1:
             {
                 Element* parent = pick();
-                if (parent != element && !parent->IsAncestor(element))
+                if (random() % 2 == 0)
+                    tree.push_back(Box("n" + std::to_string(round) + "_" + std::to_string(step),
+                                       "width: 10px; height: auto;", tree[random() % 4]));
+                else if (parent != element && !parent->IsAncestor(element))
                     parent->AttachChild(element);
                 break;
             }

@@ -46,6 +46,16 @@ namespace
         return markup + "</div>";
     }
 
+    // Many children of one auto-sized parent: every child's style refresh
+    // places all its siblings again.
+    std::string BuildWideParent(std::int64_t children)
+    {
+        std::string markup = "<div id='parent' style='width: auto; height: auto; child-plane: vertical;'>";
+        for (std::int64_t child = 0; child < children; ++child)
+            markup += "<div style='width: 20px; height: 5px;' />";
+        return markup + "</div>";
+    }
+
     // Elements nested inside one another, each with an auto size.
     std::string BuildChain(std::int64_t depth)
     {
@@ -176,6 +186,23 @@ namespace
             [](std::unique_ptr<Server>& server) { server.reset(); });
     }
     BENCHMARK(BM_FreeServerWithRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+    // Loading the children of one parent, each getting "*" and its own style.
+    void BM_LoadWideParent(benchmark::State& state)
+    {
+        const std::string markup = BuildWideParent(state.range(0));
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            std::unique_ptr<Server> server = NewServer();
+            state.ResumeTiming();
+            server->LoadFromXML(markup.c_str());
+            state.PauseTiming();
+            server.reset();
+            state.ResumeTiming();
+        }
+    }
+    BENCHMARK(BM_LoadWideParent)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
     // A chain of nested elements, loaded and laid out: the cost per element
     // must not grow with the depth.

@@ -190,11 +190,12 @@ namespace BraxGUI
         };
         ChildCounts childCounts;
         // The position nodes of this element's flow children (auto-positioned
-        // children whose own "visible" is true), when the validation queue
-        // holds exactly them, in child order, one right after another: an
-        // invalidation that places them all again moves the run as a whole
-        // instead of walking the children. Both null when not known; the
-        // queue and the tree clear it whenever they might break it.
+        // children whose own "visible" is true), from the first up to the one
+        // of last, when the validation queue holds exactly them, in child
+        // order, one right after another; flow children attached later come
+        // behind last. An invalidation that places them all again moves the
+        // run as a whole instead of walking the children. Both null when not
+        // known; the queue and the tree clear it whenever they might break it.
         struct FlowPositionRun
         {
             ValidateCommand* first = nullptr;
