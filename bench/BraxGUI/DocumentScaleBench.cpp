@@ -191,16 +191,9 @@ namespace
     void BM_LoadWideParent(benchmark::State& state)
     {
         const std::string markup = BuildWideParent(state.range(0));
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            std::unique_ptr<Server> server = NewServer();
-            state.ResumeTiming();
-            server->LoadFromXML(markup.c_str());
-            state.PauseTiming();
-            server.reset();
-            state.ResumeTiming();
-        }
+        TimeOnNewServer(
+            state, [](Server&) {},
+            [&](std::unique_ptr<Server>& server) { server->LoadFromXML(markup.c_str()); });
     }
     BENCHMARK(BM_LoadWideParent)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
