@@ -79,6 +79,26 @@ TEST(GarbageCollector, ShadersFramebuffersAndVertexArraysGoInTheSecondPass)
     EXPECT_EQ(GarbageCollector::vertexArrays.root, nullptr);
 }
 
+// At shut-down nothing draws any more: every list empties at once, whatever
+// the counters (the sanitizer's leak check sees whether the objects went).
+TEST(GarbageCollector, ShutdownDeletesEverythingStillWaiting)
+{
+    Framebuffer* framebuffer = new Framebuffer(1);
+    Texture2D* texture = new Texture2D(2, 2, BraxImage::ImageFormat_RGBA8, nullptr);
+    framebuffer->AttachColourBuffer(texture, 0);
+    GarbageCollector::MarkForCollection(texture);
+    GarbageCollector::MarkForCollection(framebuffer);
+    GarbageCollector::MarkForCollection(new VertexArray(0, BraxEngine::VertexFormat::P3));
+    GarbageCollector::MarkForCollection(new BraxEngine::Shader("void main() {}", nullptr));
+
+    GarbageCollector::Shutdown();
+    EXPECT_EQ(GarbageCollector::textures.root, nullptr);
+    EXPECT_EQ(GarbageCollector::shaders.root, nullptr);
+    EXPECT_EQ(GarbageCollector::framebuffers.root, nullptr);
+    EXPECT_EQ(GarbageCollector::vertexArrays.root, nullptr);
+    GarbageCollector::Shutdown();
+}
+
 // Models let go on the update thread mark their arrays while the main thread
 // collects; every array still goes, exactly once (the sanitizers see leaks and
 // double deletions).

@@ -4,6 +4,7 @@
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/Renderer.h>
+#include <BraxEngine/Startup.h>
 #include <BraxEngine/VertexArray.h>
 
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
@@ -163,6 +164,18 @@ TEST_F(ModelLibraryTest, DeletedModelsHandTheirSkinnedArraysToTheCollector)
     for (auto* item = GarbageCollector::vertexArrays.root; item != nullptr; item = item->next)
         ++waiting;
     EXPECT_EQ(2u, waiting);
+}
+
+// The game deletes its last models after its last frame: nothing collects
+// after that but the engine's shut-down.
+TEST_F(ModelLibraryTest, EngineShutdownDeletesTheSkinnedArraysOfModelsDeletedLast)
+{
+    std::unique_ptr<Model> model = LoadSkinned();
+    ASSERT_NE(nullptr, model);
+    model.reset();
+    ASSERT_NE(nullptr, GarbageCollector::vertexArrays.root);
+    BraxEngine::Shutdown();
+    EXPECT_EQ(nullptr, GarbageCollector::vertexArrays.root);
 }
 
 TEST_F(ModelLibraryTest, CollisionShapeReadsTheGeometryInPlace)

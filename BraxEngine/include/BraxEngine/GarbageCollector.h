@@ -37,6 +37,11 @@ namespace BraxEngine
         static void CollectFramebuffers();
         static void CollectVertexArrays();
 
+        // Deletes every object still waiting, whatever its counter, in the
+        // order of the passes: after the last frame no queue draws them, and
+        // the lists' own storage is freed at exit without their objects.
+        static void Shutdown();
+
         static BraxCore::List<GCItem<Texture2D>> textures;
         static BraxCore::List<GCItem<Shader>> shaders;
         static BraxCore::List<GCItem<Framebuffer>> framebuffers;

@@ -2,6 +2,7 @@
 
 #include <BraxEngine/AudioComposer.h>
 #include <BraxEngine/Config.h>
+#include <BraxEngine/GarbageCollector.h>
 #include <BraxEngine/Log.h>
 #include <BraxEngine/MaterialLibrary.h>
 #include <BraxEngine/ModelLibrary.h>
@@ -84,6 +85,9 @@ namespace BraxEngine
         MaterialLibrary::Shutdown();
         ShaderLibrary::Shutdown();
         Texture2DLibrary::Shutdown();
+        // Models deleted with the game mark their skinned arrays after the last
+        // frame's pass; their GL records go with the renderer's context.
+        GarbageCollector::Shutdown();
         Renderer::Shutdown();
         AudioComposer::Shutdown();
 

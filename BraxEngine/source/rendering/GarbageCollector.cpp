@@ -45,7 +45,7 @@ namespace BraxEngine
         // The objects due are taken out under the lock and deleted after it,
         // in list order, so a deletion that marks something else cannot deadlock.
         template <typename T>
-        void Collect(BraxCore::List<GCItem<T>>& list)
+        void Collect(BraxCore::List<GCItem<T>>& list, bool everything = false)
         {
             std::vector<T*> due;
             {
@@ -54,7 +54,7 @@ namespace BraxEngine
                 while (item != nullptr)
                 {
                     BraxCore::ListItem<GCItem<T>>* next = item->next;
-                    if (item->value.counter > 0)
+                    if (item->value.counter > 0 && !everything)
                     {
                         --item->value.counter;
                     }
@@ -80,4 +80,22 @@ namespace BraxEngine
     void GarbageCollector::CollectShaders() { Collect(shaders); }
     void GarbageCollector::CollectFramebuffers() { Collect(framebuffers); }
     void GarbageCollector::CollectVertexArrays() { Collect(vertexArrays); }
+
+    void GarbageCollector::Shutdown()
+    {
+        // A deletion may mark another object: passes go on until nothing waits.
+        for (;;)
+        {
+            {
+                std::lock_guard<std::mutex> guard(listsLock);
+                if (textures.root == nullptr && shaders.root == nullptr && framebuffers.root == nullptr &&
+                    vertexArrays.root == nullptr)
+                    return;
+            }
+            Collect(textures, true);
+            Collect(shaders, true);
+            Collect(framebuffers, true);
+            Collect(vertexArrays, true);
+        }
+    }
 }
