@@ -33,6 +33,16 @@ std::int32_t World::randomSeed = RandomTimeSeed();
 namespace
 {
     const LevelProperties levelProperties = {10, 10, 8, 12};
+
+    void Unlist(BraxCore::List<BraxEngine::GameObject*>& list, const BraxEngine::GameObject& object)
+    {
+        for (BraxCore::ListItem<BraxEngine::GameObject*>* item = list.root; item != nullptr; item = item->next)
+            if (item->value == &object)
+            {
+                delete list.Remove(item);
+                return;
+            }
+    }
 }
 
 World::World(FPSGame* owner) : game(owner), player(this)
@@ -66,6 +76,11 @@ World::World(FPSGame* owner) : game(owner), player(this)
 
 World::~World()
 {
+    // Before Clear: a shot lets go of its shooter, who may be a spawned enemy.
+    for (BraxCore::ListItem<BraxEngine::GameObject*>* item = this->flyingObjects.root; item != nullptr;
+         item = item->next)
+        delete item->value;
+    this->flyingObjects.Clear();
     Clear();
     // What was removed but still held is let go with the world.
     for (BraxCore::ListItem<BraxEngine::GameObject*>* item = this->collector.objects.root; item != nullptr;
@@ -197,6 +212,7 @@ Projectile* World::SpawnProjectile(const glm::vec3& position, const glm::vec3& v
     projectile->SetVelocity(velocity);
     projectile->OnLaunch();
     this->scene.AddSceneNode(projectile->GetSceneNode());
+    this->flyingObjects.Append(projectile);
     return projectile;
 }
 
@@ -223,6 +239,7 @@ void World::SpawnHitParticles(const glm::vec3& direction, const glm::vec3& posit
         HitParticle* particle = new HitParticle(this, v * 5.0f, colour);
         particle->GetSceneNode().SetPosition(position);
         this->scene.AddSceneNode(particle->GetSceneNode());
+        this->flyingObjects.Append(particle);
     }
 }
 
@@ -242,13 +259,8 @@ void World::RemoveObject(BraxEngine::GameObject& object)
 {
     object.GetSceneNode().SetVisible(false);
     this->collector.MarkForCollection(object);
-    for (BraxCore::ListItem<BraxEngine::GameObject*>* item = this->spawnedObjects.root; item != nullptr;
-         item = item->next)
-        if (item->value == &object)
-        {
-            delete this->spawnedObjects.Remove(item);
-            break;
-        }
+    Unlist(this->spawnedObjects, object);
+    Unlist(this->flyingObjects, object);
 }
 
 bool World::IsAnySwitchOff() const

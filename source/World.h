@@ -51,6 +51,9 @@ public:
     // Spawned enemies, pickups and glow sticks in spawn order; owned. Projectiles
     // and hit particles are not listed: they remove themselves.
     BraxCore::List<BraxEngine::GameObject*> spawnedObjects;
+    // Projectiles and hit particles that have not removed themselves yet. A new
+    // game leaves them flying; only the world's end deletes those still here.
+    BraxCore::List<BraxEngine::GameObject*> flyingObjects;
     // The level's power switches in creation order; owned.
     BraxCore::Vector<Switch*> switches{1};
     bool power = false;
@@ -79,10 +82,10 @@ public:
     Pickup* SpawnPistolPickup(const glm::vec3& position);
     Pickup* SpawnARPickup(const glm::vec3& position);
 
-    // A shot of 10 damage; not listed: it removes itself.
+    // A shot of 10 damage; it removes itself.
     Projectile* SpawnProjectile(const glm::vec3& position, const glm::vec3& velocity, Actor& shooter);
     Enemy_LL* SpawnEnemy(const glm::vec3& position);
-    // Five sparks spread about the direction; not listed: they remove themselves.
+    // Five sparks spread about the direction; they remove themselves.
     void SpawnHitParticles(const glm::vec3& direction, const glm::vec3& position, const glm::vec3& colour);
     GlowStick* SpawnGlowStick(const glm::vec3& position, const glm::vec3& velocity);
 

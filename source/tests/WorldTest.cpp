@@ -1,5 +1,6 @@
 #include "WorldFixture.h"
 
+#include "Enemy.h"
 #include "LevelCell.h"
 #include "Pickup.h"
 #include "Projectile.h"
@@ -151,6 +152,19 @@ namespace
         ASSERT_EQ(1u, ObjectsInScene<Projectile>().size());
         EXPECT_EQ(shot, ObjectsInScene<Projectile>()[0]);
         EXPECT_FALSE(IsMarkedForCollection(*shot));
+    }
+
+    // The game ends with shots and sparks in the air: the world deletes them,
+    // shots before the enemies they hold (the sanitizers see leaks and use after free).
+    TEST_F(WorldTest, ShotsAndSparksStillFlyingGoWithTheWorld)
+    {
+        Enemy_LL* enemy = this->world->SpawnEnemy(glm::vec3(8.0f, 1.0f, 0.0f));
+        this->world->SpawnProjectile(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -50.0f), *enemy);
+        this->world->SpawnProjectile(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 50.0f),
+                                     this->world->player);
+        this->world->SpawnHitParticles(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), red);
+        this->world.reset();
+        this->world = std::make_unique<World>(&this->game);
     }
 
     TEST_F(WorldTest, ASwitchOfNoLevelIsNotActivated)
