@@ -1,5 +1,6 @@
 #include "GameApplication.h"
 
+#include "DisplayProjection.h"
 #include "Player.h"
 
 #include <BraxEngine/CameraComponent.h>
@@ -179,9 +180,7 @@ void GameApplication::OnSize(std::int32_t width, std::int32_t height)
     {
         BraxEngine::CameraComponent* cameraComponent = node->GetComponent<BraxEngine::CameraComponent>();
         BRAXCORE_ASSERT(cameraComponent != nullptr);
-        const GameConfig& config = this->game.config;
-        cameraComponent->Set3DProjection(config.displayFOV * 0.5f, config.displayAspect, config.displayZNear,
-                                         config.displayZFar);
+        SetDisplayProjection(*cameraComponent, this->game.config);
     }
     this->crosshair.SetProjection(this->viewport.Get2DProjection());
 }

@@ -1,12 +1,23 @@
 #include "WorldFixture.h"
 
+#include "DisplayProjection.h"
 #include "GlowStick.h"
 
+#include <BraxEngine/CameraComponent.h>
+#include <BraxEngine/Mesh.h>
+#include <BraxEngine/Model.h>
 #include <BraxEngine/ModelComponent.h>
 #include <BraxEngine/PointLightComponent.h>
 #include <BraxEngine/SpotLightComponent.h>
 
+#include <BraxEngine/VertexArray.h>
+
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
+#include <string>
 
 namespace
 {
@@ -256,5 +267,91 @@ namespace
         player().ThrowGlowStick();
         EXPECT_EQ(0u, player().glowSticks);
         EXPECT_EQ(1u, ObjectsInScene<GlowStick>().size());
+    }
+}
+
+namespace
+{
+    // Where a held item lands on the screen: the share of its vertices inside
+    // the picture and the bounds of those, in normalised device coordinates.
+    struct ScreenFootprint
+    {
+        uint32_t vertices = 0;
+        uint32_t shown = 0;
+        glm::vec2 low = glm::vec2(1.0f);
+        glm::vec2 high = glm::vec2(-1.0f);
+    };
+
+    void AddMesh(const BraxEngine::Mesh& mesh, const glm::mat4& toClip, ScreenFootprint& footprint)
+    {
+        // A playing model is drawn from its skinned copy.
+        const BraxEngine::VertexArray* geometry =
+            mesh.skinning != nullptr ? mesh.skinning->skinnedGeometry[0] : mesh.geometry;
+        int offset = 0, size = 0;
+        ASSERT_TRUE(geometry->format.GetAttributeOffsetAndSize(0, offset, size));
+        const int stride = geometry->format.GetSize();
+        for (uint32_t index = 0; index < geometry->vertexCount; ++index)
+        {
+            const float* p = geometry->vertices + index * stride + offset;
+            const glm::vec4 clip = toClip * glm::vec4(p[0], p[1], p[2], 1.0f);
+            ++footprint.vertices;
+            if (clip.w <= 0.0f)
+                continue;
+            const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+            if (std::fabs(ndc.x) > 1.0f || std::fabs(ndc.y) > 1.0f || std::fabs(ndc.z) > 1.0f)
+                continue;
+            ++footprint.shown;
+            footprint.low = glm::min(footprint.low, glm::vec2(ndc));
+            footprint.high = glm::max(footprint.high, glm::vec2(ndc));
+        }
+    }
+
+    // The items in the hands must be seen through the game's own camera: in
+    // the lower corner of their side, clear of the crosshair.
+    TEST_F(PlayerWeaponsTest, HeldItemsShowInTheLowerCornersOfThePicture)
+    {
+        auto* camera = player().cameraNode.GetComponent<BraxEngine::CameraComponent>();
+        SetDisplayProjection(*camera, this->game.config);
+        // "Display.FOV = 90": a picture 45 degrees high.
+        ASSERT_FLOAT_EQ(90.0f, this->game.config.displayFOV);
+        EXPECT_NEAR(1.0 / std::tan(glm::radians(22.5)), camera->projection[1][1], 1e-5);
+        const glm::mat4 viewProjection = camera->projection * camera->GetViewMatrix();
+
+        struct Case
+        {
+            const char* name;
+            void (Player::*select)();
+            BraxEngine::SceneNode Player::*hand;
+            float side;
+        };
+        const Case cases[] = {
+            {"pistol, right hand", &Player::SelectPistol, &Player::rightHandNode, 1.0f},
+            {"pistol, left hand", &Player::SelectPistol, &Player::leftHandNode, -1.0f},
+            {"rifle", &Player::SelectAR, &Player::rightHandNode, 1.0f},
+            {"flashlight", &Player::SelectFlashlight, &Player::leftHandNode, -1.0f},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            (player().*c.select)();
+            BraxEngine::SceneNode& hand = player().*c.hand;
+            BraxEngine::Model* model = hand.GetComponent<BraxEngine::ModelComponent>()->model;
+            ASSERT_NE(nullptr, model);
+            model->Update(0.0);
+            ScreenFootprint footprint;
+            for (uint32_t index = 0; index < model->meshes.count; ++index)
+            {
+                model->meshes[index]->UpdateSkinnedGeometry();
+                AddMesh(*model->meshes[index], viewProjection * hand.GetWorldTransform(), footprint);
+            }
+            const std::string where = "shown " + std::to_string(footprint.shown) + " of " +
+                                      std::to_string(footprint.vertices) + ", x " + std::to_string(footprint.low.x) +
+                                      ".." + std::to_string(footprint.high.x) + ", y " +
+                                      std::to_string(footprint.low.y) + ".." + std::to_string(footprint.high.y);
+            EXPECT_GE(footprint.shown * 4, footprint.vertices) << where;
+            EXPECT_GT(c.side * footprint.low.x, 0.2f) << where;
+            EXPECT_LT(footprint.high.y, -0.2f) << where;
+            EXPECT_GT(footprint.high.y, -0.8f) << where;
+        }
     }
 }

@@ -106,10 +106,13 @@ def floor():
 
 
 # --- held items -----------------------------------------------------------
-# Shown by a hand node scaled 0.25 below and in front of the eye: model units
-# are four times world units, the gun in front (-z) and to the right (+x).
+# Shown by a hand node scaled 0.25, 0.45 below and 0.1 in front of the eye:
+# model units are four times world units, the gun in front (-z) and to the
+# right (+x). The game's picture is only 45 degrees high, so the grip sits
+# high enough in the hand's space for the gun to show in the lower corner,
+# the hand and the grip's foot below the picture's edge.
 
-GRIP = (0.72, 0.7, -1.3)
+GRIP = (0.66, 1.0, -1.5)
 
 
 def hand_mesh():
