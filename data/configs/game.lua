@@ -60,12 +60,13 @@ Game = {
         BaseReloadSpeed = 1,
     },
 
+    -- The level is dark but for the flashlight: it reaches across a room.
     Flashlight = {
-        InnerAngle = 8,
-        OuterAngle = 14,
+        InnerAngle = 10,
+        OuterAngle = 20,
         ConstantAttenuation = 1,
         LinearAttenuation = 0,
-        QuadraticAttenuation = 0.06,
+        QuadraticAttenuation = 0.015,
         ColourR = 1,
         ColourG = 1,
         ColourB = 1,
