@@ -84,16 +84,16 @@ namespace BraxGUI
     void ScriptServer::RegisterElement(Element* element)
     {
         if (element != nullptr)
-            this->elements.Add(element, true);
+            this->elements.insert(element);
     }
 
     void ScriptServer::UnregisterElement(Element* element)
     {
-        this->elements.Remove(element);
+        this->elements.erase(element);
     }
 
     bool ScriptServer::IsRegisteredElement(const void* pointer) const
     {
-        return pointer != nullptr && this->elements.Find(pointer).exists;
+        return pointer != nullptr && this->elements.count(pointer) != 0;
     }
 }

@@ -100,7 +100,9 @@ namespace BraxGUI
         for (std::uint32_t index = 0; index < this->layers.count; ++index)
             delete this->layers.buffer[index]->value;
         this->layers.Clear();
+        this->layerEntries.clear();
         this->absoluteElements.Clear();
+        this->absoluteItems.clear();
         this->elementsByID.Clear(true);
 
         delete this->ownFontServer;
@@ -111,10 +113,10 @@ namespace BraxGUI
         // Deleting a tree's top deletes the whole tree, and every deletion
         // takes the element out of aliveElements. An element that lost its id
         // to another and was never attached is found here only.
-        while (this->aliveElements.count > 0)
+        while (this->aliveElements.root != nullptr)
         {
-            Element* top = const_cast<Element*>(this->aliveElements.buffer[0]->key);
-            while (top->parent != nullptr && this->aliveElements.Find(top->parent).exists)
+            Element* top = this->aliveElements.root->value;
+            while (top->parent != nullptr && this->aliveItems.count(top->parent) != 0)
                 top = top->parent;
             DeleteElement(top, false);
         }
@@ -124,7 +126,7 @@ namespace BraxGUI
     {
         Element* element = new Element(id, this);
         this->elementsByID.Add(element->id, element);
-        this->aliveElements.Add(element, true);
+        this->aliveItems[element] = this->aliveElements.Append(element);
         return element;
     }
 
@@ -159,7 +161,7 @@ namespace BraxGUI
         if (element == this->focusedElement)
             FocusElement(nullptr);
         RemoveFromLayers(*element);
-        RemoveValue(this->absoluteElements, element);
+        RemoveFromAbsoluteElements(*element);
         RemoveValue(this->hoveredElements, element);
         if (this->textCursor.owner == element)
             this->textCursor.owner = nullptr;
@@ -175,7 +177,13 @@ namespace BraxGUI
         this->validationQueue.Remove(&element->fontCommand);
 
         this->scriptServer.RemoveElementByID(element);
-        this->aliveElements.Remove(element);
+        std::unordered_map<const Element*, BraxCore::ListItem<Element*>*>::iterator alive =
+            this->aliveItems.find(element);
+        if (alive != this->aliveItems.end())
+        {
+            delete this->aliveElements.Remove(alive->second);
+            this->aliveItems.erase(alive);
+        }
         this->garbageCollector.MarkForCollection(element);
     }
 

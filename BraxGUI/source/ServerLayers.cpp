@@ -1,7 +1,5 @@
 #include <BraxGUI/Server.h>
 
-#include "ListSearch.h"
-
 #include <BraxGUI/Element.h>
 #include <BraxGUI/StyleKeywords.h>
 
@@ -28,13 +26,23 @@ namespace BraxGUI
     {
         if (element.styleStack.resolved.positioning->value == Positioning_Absolute)
         {
-            if (FindItem(this->absoluteElements, &element) == nullptr)
-                this->absoluteElements.Append(&element);
+            if (this->absoluteItems.count(&element) == 0)
+                this->absoluteItems[&element] = this->absoluteElements.Append(&element);
         }
         else
         {
-            RemoveValue(this->absoluteElements, &element);
+            RemoveFromAbsoluteElements(element);
         }
+    }
+
+    void Server::RemoveFromAbsoluteElements(Element& element)
+    {
+        std::unordered_map<const Element*, BraxCore::ListItem<Element*>*>::iterator found =
+            this->absoluteItems.find(&element);
+        if (found == this->absoluteItems.end())
+            return;
+        delete this->absoluteElements.Remove(found->second);
+        this->absoluteItems.erase(found);
     }
 
     void Server::OnElementVisibilityChanged(Element& element)
@@ -84,7 +92,7 @@ namespace BraxGUI
                 this->layers.Add(zIndex, layer);
             }
             RemoveFromLayers(element);
-            layer->Append(&element);
+            this->layerEntries[&element] = LayerEntry{layer, layer->Append(&element)};
         }
         // Auto children hold no layer of their own: only the positioned
         // elements below need refiling.
@@ -96,19 +104,16 @@ namespace BraxGUI
 
     Server::LayerList* Server::FindElementLayer(const Element& element) const
     {
-        for (std::uint32_t index = 0; index < this->layers.count; ++index)
-        {
-            LayerList* layer = this->layers.buffer[index]->value;
-            if (FindItem(*layer, const_cast<Element*>(&element)) != nullptr)
-                return layer;
-        }
-        return nullptr;
+        std::unordered_map<const Element*, LayerEntry>::const_iterator found = this->layerEntries.find(&element);
+        return found != this->layerEntries.end() ? found->second.layer : nullptr;
     }
 
     void Server::RemoveFromLayers(Element& element)
     {
-        LayerList* layer = FindElementLayer(element);
-        if (layer != nullptr)
-            RemoveValue(*layer, &element);
+        std::unordered_map<const Element*, LayerEntry>::iterator found = this->layerEntries.find(&element);
+        if (found == this->layerEntries.end())
+            return;
+        delete found->second.layer->Remove(found->second.item);
+        this->layerEntries.erase(found);
     }
 }

@@ -6,6 +6,7 @@
 #include <BraxCore/Script.h>
 
 #include <cstdint>
+#include <unordered_set>
 
 namespace BraxGUI
 {
@@ -72,6 +73,6 @@ namespace BraxGUI
 
         BraxCore::Script script;
         ScriptServerEventHandler* eventHandler;
-        BraxCore::Map<const void*, bool> elements;
+        std::unordered_set<const void*> elements;
     };
 }

@@ -213,9 +213,23 @@ namespace BraxGUI
         friend class WatchedElement;
         ElementWatch* elementWatches = nullptr;
 
-        // Every element made by CreateElement and not deleted yet, so that
-        // the destructor finds those that no id leads to any more.
-        BraxCore::Map<const Element*, bool> aliveElements;
+        // Every element made by CreateElement and not deleted yet, in the
+        // order of creation, so that the destructor finds those that no id
+        // leads to any more; each with its item, so that a deletion takes it
+        // out at once.
+        BraxCore::List<Element*> aliveElements;
+        std::unordered_map<const Element*, BraxCore::ListItem<Element*>*> aliveItems;
+        // Where each element filed in the layers and in absoluteElements
+        // stands (each is filed at most once), so that refiling and deleting
+        // an element do not search the lists.
+        struct LayerEntry
+        {
+            LayerList* layer;
+            BraxCore::ListItem<Element*>* item;
+        };
+        std::unordered_map<const Element*, LayerEntry> layerEntries;
+        std::unordered_map<const Element*, BraxCore::ListItem<Element*>*> absoluteItems;
+        void RemoveFromAbsoluteElements(Element& element);
 
         ScriptingEventHandler* scriptingEventHandler;
         StylingEventHandler* stylingEventHandler;
