@@ -9,14 +9,25 @@ namespace BraxGUI
 {
     void Server::InvalidateElement(Element& element)
     {
+        // A queued node moves to the tail, so each node ends where the last
+        // invalidation that queues it puts it. Nothing between the first and
+        // the repeated size invalidation changes a style or the tree, so the
+        // repeat queues the very same nodes again, after everything the
+        // first one queued: the first one then decides no node's place and
+        // is left out. Through a deep chain of auto-sized ancestors each
+        // invalidation climbs the whole chain.
         const ResolvedStyle& style = element.styleStack.resolved;
-        element.InvalidateWidth();
-        element.InvalidateHeight();
+        const bool widthAgain = style.width->format == Auto;
+        const bool heightAgain = style.height->format == Auto && style.fontSize->format != Percent;
+        if (!widthAgain)
+            element.InvalidateWidth();
+        if (!heightAgain)
+            element.InvalidateHeight();
         element.InvalidatePosition(true);
         this->validationQueue.Enqueue(&element.textCommand);
-        if (style.width->format == Auto)
+        if (widthAgain)
             element.InvalidateWidth();
-        if (style.height->format == Auto && style.fontSize->format != Percent)
+        if (heightAgain)
             element.InvalidateHeight();
         UpdateElementLayer(element);
         UpdateAbsoluteElement(element);

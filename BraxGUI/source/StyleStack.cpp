@@ -161,13 +161,13 @@ namespace BraxGUI
         }
         ResolveAnchors();
 
+        // The element's invalidation below ends with the same size
+        // invalidations as the auto sizes ask for here, with nothing changed
+        // in between: they queue the same nodes again, later, so these would
+        // decide no node's place (see Server::InvalidateElement).
         Server& server = *this->element->server;
         server.validationQueue.Enqueue(&this->element->fontCommand);
         server.validationQueue.Enqueue(&this->element->textCommand);
-        if (this->resolved.width->format == Auto)
-            this->element->InvalidateWidth();
-        if (this->resolved.height->format == Auto && this->resolved.fontSize->format != Percent)
-            this->element->InvalidateHeight();
         server.InvalidateElement(*this->element);
     }
 

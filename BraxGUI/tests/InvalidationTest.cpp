@@ -157,6 +157,9 @@ namespace
             }
         }
 
+        // A single node moved to the tail, as the server does with text nodes.
+        void Enqueue(const ValidateCommand& node) { Queue(node); }
+
         std::vector<const ValidateCommand*> queue;
 
     private:
@@ -428,5 +431,48 @@ TEST_F(InvalidationTest, PassesKeepThePlainOrderThroughALongLife)
             }
         }
         ClearQueue();
+    }
+}
+
+// The server's invalidation of a whole element (and a style refresh, which
+// asks for the auto sizes first) leaves out size invalidations that a later
+// identical one repeats; the queue must end as with all of them.
+TEST_F(InvalidationTest, WholeElementInvalidationLeavesTheOrderOfEveryStep)
+{
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 8; ++round)
+    {
+        std::vector<Element*> tree = RandomTree(random, 14);
+        for (Element* element : tree)
+        {
+            for (bool afterRefresh : {false, true})
+            {
+                SCOPED_TRACE(std::string(element->id) + (afterRefresh ? " after refresh" : ""));
+                ClearQueue();
+                for (int other = 0; other < 6; ++other)
+                    server.validationQueue.Enqueue(&tree[random() % tree.size()]->updatePositionCommand);
+                const ResolvedStyle& style = element->styleStack.resolved;
+                const bool autoWidth = style.width->format == Auto;
+                const bool autoHeight = style.height->format == Auto && style.fontSize->format != Percent;
+                PlainInvalidation plain(Queue());
+                if (afterRefresh)
+                {
+                    if (autoWidth)
+                        plain.Width(*element);
+                    if (autoHeight)
+                        plain.Height(*element);
+                }
+                plain.Width(*element);
+                plain.Height(*element);
+                plain.Position(*element, true);
+                plain.Enqueue(element->textCommand);
+                if (autoWidth)
+                    plain.Width(*element);
+                if (autoHeight)
+                    plain.Height(*element);
+                server.InvalidateElement(*element);
+                ASSERT_EQ(Queue(), plain.queue);
+            }
+        }
     }
 }
