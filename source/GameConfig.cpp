@@ -104,6 +104,7 @@ namespace
         INT_KEY("Game.LevelGen.ARPickupChance", levelGenARPickupChance),
         INT_KEY("Game.LevelGen.BaseMinEnemyCount", levelGenBaseMinEnemyCount),
         INT_KEY("Game.LevelGen.BaseMaxEnemyCount", levelGenBaseMaxEnemyCount),
+        INT_KEY("Game.LevelGen.Seed", levelGenSeed),
     };
 
 #undef FLOAT_KEY
@@ -255,7 +256,7 @@ GameConfig::GameConfig()
       animationsPowerSwitchSwitchStart(0), animationsPowerSwitchSwitchEnd(0),
       levelGenHealthPickupChance(10), levelGenGlowStickPickupChance(10), levelGenPistolAmmoPickupChance(10),
       levelGenARAmmoPickupChance(10), levelGenPistolPickupChance(1), levelGenARPickupChance(5),
-      levelGenBaseMinEnemyCount(8), levelGenBaseMaxEnemyCount(12)
+      levelGenBaseMinEnemyCount(8), levelGenBaseMaxEnemyCount(12), levelGenSeed(0)
 {
     Load();
 }

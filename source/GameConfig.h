@@ -117,4 +117,6 @@ public:
     int levelGenARPickupChance;
     int levelGenBaseMinEnemyCount;
     int levelGenBaseMaxEnemyCount;
+    // The seed of every game's first level; 0 draws each level from the clock.
+    int levelGenSeed;
 };

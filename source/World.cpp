@@ -95,6 +95,12 @@ World::~World()
 
 bool World::Generate()
 {
+    // A configured seed replays a game: its first level is the seed's own and
+    // each further level takes the next seed. Wrapping is meant, so the sum is unsigned.
+    const int configuredSeed = this->game->config.levelGenSeed;
+    if (configuredSeed != 0)
+        return Generate(static_cast<std::int32_t>(static_cast<std::uint32_t>(configuredSeed) +
+                                                  static_cast<std::uint32_t>(this->levelsGenerated)));
     return Generate(RandomTimeSeed());
 }
 

@@ -63,7 +63,8 @@ public:
     // Serves the hit-particle spread and the glow-stick spin only.
     static std::int32_t randomSeed;
 
-    // Builds the next level (from the time, or from the given seed), places the
+    // Builds the next level (from the configured seed when there is one, else
+    // from the time; or from the given seed), places the
     // player at the entrance looking in and the exit marker at the exit, and
     // builds the navigation mesh; returns the mesh build's result.
     bool Generate();

@@ -129,5 +129,9 @@ Game = {
         ARPickupChance = 5,
         BaseMinEnemyCount = 8,
         BaseMaxEnemyCount = 12,
+        -- 0 draws every level from the clock; another number replays the same
+        -- levels in every game (the first level is this seed's, the next ones
+        -- take the following seeds).
+        Seed = 0,
     },
 }

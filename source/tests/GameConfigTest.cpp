@@ -201,6 +201,26 @@ TEST_F(GameConfigTest, LeavesConvertAsLuaConvertsNumbers)
     }
 }
 
+TEST_F(GameConfigTest, TheLevelSeedIsReadWhereSetAndIsOtherwiseZero)
+{
+    struct Case { const char* text; int seed; };
+    const Case cases[] = {
+        { "Game = { LevelGen = { Seed = 61012 } }\n", 61012 },
+        { "Game = { LevelGen = { Seed = -7 } }\n", -7 },
+        { "Game = { LevelGen = { HealthPickupChance = 5 } }\n", 0 },
+        { "Game = { Display = { FOV = 60 } }\n", 0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        WriteConfig(c.text);
+        testing::internal::CaptureStdout();
+        GameConfig config;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(config.levelGenSeed, c.seed);
+    }
+}
+
 TEST_F(GameConfigTest, AReloadAfterATableIsRemovedKeepsItsValues)
 {
     WriteConfig("Game = { LevelGen = { HealthPickupChance = 50, ARPickupChance = 70 }, Pistol = { BaseDamage = 3 } }\n");
@@ -278,7 +298,8 @@ TEST_F(GameConfigTest, TheGamesOwnFileSetsEveryKey)
         numbers += static_cast<int>(lua_tointegerx(config.script.state, -1, nullptr));
         lua_settop(config.script.state, 0);
     }
-    EXPECT_EQ(numbers, 80);
+    // The 80 tuning values and the level seed.
+    EXPECT_EQ(numbers, 81);
     EXPECT_GT(config.playerBaseMaxHealth, 0);
     EXPECT_GT(config.playerBaseMaxPistolRounds, 0);
     EXPECT_GT(config.playerBaseMaxARRounds, 0);

@@ -2,6 +2,7 @@
 
 #include "Enemy.h"
 #include "LevelCell.h"
+#include "LevelInspection.h"
 #include "Pickup.h"
 #include "Projectile.h"
 #include "Switch.h"
@@ -173,5 +174,34 @@ namespace
         this->world->ActivateSwitch(stray);
         EXPECT_FALSE(stray.activated);
         EXPECT_FALSE(this->world->power);
+    }
+
+    TEST_F(WorldTest, AConfiguredSeedReplaysTheLevelsOfEveryGame)
+    {
+        // seed configured, levels already generated in this game, seed the level must come from
+        struct Case { int configured; int generatedBefore; std::int32_t expected; };
+        const Case cases[] = {
+            { 61012, 0, 61012 },
+            { 61012, 1, 61013 },
+            { 2147483647, 1, -2147483647 - 1 },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.configured);
+            SCOPED_TRACE(c.generatedBefore);
+            this->game.config.levelGenSeed = c.configured;
+            this->world->Clear();
+            this->world->levelsGenerated = c.generatedBefore;
+            ASSERT_TRUE(this->world->Generate());
+            Level expected;
+            expected.Generate(gameLevel, LevelPickupChances::FromConfig(this->game.config), c.expected);
+            EXPECT_TRUE(SameLevel(expected, this->world->level))
+                << DescribeLevel(expected) << "\n" << DescribeLevel(this->world->level);
+        }
+    }
+
+    TEST_F(WorldTest, TheShippedConfigurationDrawsLevelsFromTheClock)
+    {
+        EXPECT_EQ(0, this->game.config.levelGenSeed);
     }
 }

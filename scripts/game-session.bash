@@ -1,0 +1,127 @@
+# Shared by the scripts that play the real game under their own Xvfb (sourced,
+# not run): the display, a data folder of the game's own with a changed
+# configuration, and xdotool input checked on xwd screenshots.
+#
+#   session_start_display            starts Xvfb 1280x720x24 and exports DISPLAY
+#   session_make_data GAME FOLDER    makes FOLDER/game/Vantrel (runs GAME) over
+#                                    FOLDER/data, the build's data folder with a
+#                                    configs/game.lua of the session's own
+#   session_configure LINE...        that game.lua: the build's, then the lines
+#   session_start_game LOG           starts the game; its process id in $game_pid
+#   shot NAME, pixel NAME X Y, same A B GEOMETRY, wait_pixel NAME SECONDS X Y COLOUR,
+#   click X Y, hold KEY... SECONDS, hold_until_still KEY... SECONDS
+#                                    screenshots in $shots, input to the game window
+
+session_stop() {
+  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  return 0
+}
+
+session_start_display() {
+  # Xvfb picks a free display itself and names it on the descriptor it is given.
+  local number_file
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap session_stop EXIT
+  for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.1; done
+  export DISPLAY=:$(tr -d '\n' <"$number_file")
+  rm -f "$number_file"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "game-session: Xvfb did not start" >&2
+  return 1
+}
+
+# The game finds its data folder through the config.lua beside the path it was
+# started as, so a link to the executable beside a config.lua of our own
+# serves another data folder. That folder links everything of the build's but
+# var/ (logs of its own) and configs/game.lua (written by session_configure).
+session_make_data() {
+  local game=$1 folder=$2 build_data entry
+  build_data=$(sed -n 's/.*Data = \[==\[\(.*\)\]==\].*/\1/p' "$(dirname "$game")/config.lua")
+  [ -d "$build_data" ] || { echo "game-session: no data folder named beside $game" >&2; return 1; }
+  rm -rf "$folder/game" "$folder/data"
+  mkdir -p "$folder/game" "$folder/data/configs" "$folder/data/var/logs"
+  for entry in "$build_data"/*; do
+    case $(basename "$entry") in configs|var) ;; *) ln -s "$entry" "$folder/data/" ;; esac
+  done
+  for entry in "$build_data"/configs/*; do
+    [ "$(basename "$entry")" = game.lua ] || ln -s "$entry" "$folder/data/configs/"
+  done
+  ln -s "$(readlink -f "$game")" "$folder/game/Vantrel"
+  printf 'Directories = {\n    Data = [==[%s]==]\n};\n' "$folder/data" >"$folder/game/config.lua"
+  session_build_config=$build_data/configs/game.lua
+  session_config=$folder/data/configs/game.lua
+  session_game=$folder/game/Vantrel
+  session_configure
+}
+
+session_configure() {
+  { cat "$session_build_config"; echo; echo "-- Changed for this session:"; printf '%s\n' "$@"; } >"$session_config"
+}
+
+session_start_game() {
+  "$session_game" >"$1" 2>&1 &
+  game_pid=$!
+}
+
+shot() { xwd -root -silent | convert xwd:- "$shots/$1.png"; }
+pixel() { convert "$shots/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
+click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; }
+same() { cmp -s <(convert "$shots/$1.png" -crop "$3" rgb:-) <(convert "$shots/$2.png" -crop "$3" rgb:-); }
+# Holds the keys together for the seconds given last.
+hold() {
+  local keys=("${@:1:$#-1}") seconds=${*: -1}
+  xdotool keydown "${keys[@]}"; sleep "$seconds"; xdotool keyup "${keys[@]}"
+}
+# Holds the keys until the player stands against a wall, at most the seconds
+# given last; false when the limit came first. Standing means: the screen
+# below the engine's debugging overlay (F12, top left) stays the same over
+# several looks while the overlay's frame times change, so frames were drawn;
+# a game that stalls for a while changes neither and is not taken for standing.
+# Raw xwd dumps are cut by rows, which keeps each look short.
+hold_until_still() {
+  local keys=("${@:1:$#-1}") deadline=$((SECONDS + ${*: -1})) unchanged=0 status=1
+  xdotool keydown "${keys[@]}"
+  _still_look previous
+  cp "$shots/still-previous.top" "$shots/still-first.top"
+  while [ $SECONDS -lt $deadline ]; do
+    sleep 0.4
+    _still_look current
+    if cmp -s "$shots/still-previous.scene" "$shots/still-current.scene"; then
+      unchanged=$((unchanged + 1))
+      if [ $unchanged -ge 3 ] && ! cmp -s "$shots/still-first.top" "$shots/still-current.top"; then
+        status=0
+        break
+      fi
+    else
+      unchanged=0
+      cp "$shots/still-current.top" "$shots/still-first.top"
+    fi
+    mv "$shots/still-current.scene" "$shots/still-previous.scene"
+    mv "$shots/still-current.top" "$shots/still-previous.top"
+  done
+  xdotool keyup "${keys[@]}"
+  rm -f "$shots"/still-*
+  return $status
+}
+# The 48 rows at the top (the debugging overlay) and the rows below them of one
+# screenshot, from the end of the dump: its header's size varies.
+_still_look() {
+  local row=$((1280 * 4))
+  xwd -root -silent >"$shots/still.xwd"
+  tail -c $((720 * row)) "$shots/still.xwd" | head -c $((48 * row)) >"$shots/still-$1.top"
+  tail -c $((672 * row)) "$shots/still.xwd" >"$shots/still-$1.scene"
+}
+
+# Waits up to $2 seconds for the pixel at ($3, $4) to be the colour $5.
+wait_pixel() {
+  local name=$1 deadline=$((SECONDS + $2))
+  while :; do
+    shot "$name"
+    [ "$(pixel "$name" "$3" "$4")" = "$5" ] && return 0
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.5
+  done
+}
