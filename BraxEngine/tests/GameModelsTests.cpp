@@ -57,7 +57,8 @@ TEST_F(ModelLibraryTest, EveryGameModelLoadsWithItsMeshesAndWeights)
         {"models/crnr01.dae", 1, false},
         {"models/floor01.dae", 2, false},
         {"models/pistol-with-hand.dae", 2, true},
-        {"models/ar-with-hand.dae", 2, true},
+        // One mesh, the rifle and its hand: the game gives this model one material.
+        {"models/ar-with-hand.dae", 1, true},
         {"models/torch-with-hand.dae", 2, true},
         {"models/pistol_pickup.dae", 1, false},
         {"models/ar.dae", 1, false},

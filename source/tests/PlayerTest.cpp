@@ -50,6 +50,12 @@ namespace
         EXPECT_GE(player.rightPistolModel.model->meshes.count, 2u);
         EXPECT_GE(player.arModel.model->meshes.count, 1u);
         EXPECT_GE(player.flashlightModel.model->meshes.count, 2u);
+        // A mesh without a material is never drawn: every held item shows whole, hand included.
+        for (const LoadedModel* model : models)
+        {
+            for (uint32_t index = 0; index < model->model->meshes.count; ++index)
+                EXPECT_NE(nullptr, model->model->meshes[index]->material) << index;
+        }
 
         // The eye stands 1.75 above the feet.
         EXPECT_EQ(glm::vec3(0.0f, 1.75f, 0.0f),

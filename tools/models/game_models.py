@@ -11,6 +11,8 @@ model is skinned, every vertex weighted. Each take starts in the rest pose;
 the takes that loop (walk, idle) also end in it.
 """
 
+import math
+
 from collada import Model
 from geometry import box, extrusion, merged, quad, regular_polygon
 from skeleton import Animation, Skeleton
@@ -73,6 +75,33 @@ def wall():
     return static_model("wall01", wall_face("Wall", -4, 4, 0, HEIGHT))
 
 
+# The door frame's strips show a plain band of the door's texture: across a
+# strip from the panel's dark rim (u = 0) inwards, along it over the panel's
+# middle, clear of the corner rivets and the hazard band at the panel's top.
+FRAME_ACROSS_U = (0.0, 0.12)
+FRAME_V_PER_UNIT = 0.6 / 3.2
+
+
+def frame_strip(name, corners, outer):
+    """A quad of the door frame; outer names the two corners on its outer edge."""
+    mesh = quad(name, corners)
+    start, end = corners[outer[0]], corners[outer[1]]
+    edge = tuple(b - a for a, b in zip(start, end))
+    length = math.sqrt(sum(c * c for c in edge))
+    direction = tuple(c / length for c in edge)
+    middle = tuple((a + b) / 2.0 for a, b in zip(start, end))
+    placed = []
+    for corner in corners:
+        offset = tuple(c - m for c, m in zip(corner, middle))
+        along = sum(o * d for o, d in zip(offset, direction))
+        across = math.sqrt(sum((o - along * d) ** 2 for o, d in zip(offset, direction)))
+        placed.append((along, across))
+    width = max(across for _, across in placed)
+    low, high = FRAME_ACROSS_U
+    mesh.uvs = [(low + (high - low) * across / width, 0.5 + along * FRAME_V_PER_UNIT) for along, across in placed]
+    return mesh
+
+
 def door():
     """The wall with a doorway 2 wide and 3 high (x from -1 to 1, y from 0 to
     3), and the door frame: trims on the wall's face and the reveals of the
@@ -81,15 +110,20 @@ def door():
                        wall_face("Above", -1, 1, 3, HEIGHT))
     trim = 0.2
     z_back, z_front = WALL_Z - 0.125, WALL_Z + 0.125
+    # The trims' outer edges face away from the opening and the reveals' face
+    # the wall's back, so the strips meet bright along the doorway's edges.
     frame = merged(
         "Frame",
-        quad("TrimLeft", [(-1 - trim, 3 + trim, TRIM_Z), (-1 - trim, 0, TRIM_Z), (-1, 0, TRIM_Z), (-1, 3 + trim, TRIM_Z)]),
-        quad("TrimRight", [(1, 3 + trim, TRIM_Z), (1, 0, TRIM_Z), (1 + trim, 0, TRIM_Z), (1 + trim, 3 + trim, TRIM_Z)]),
-        quad("TrimTop", [(-1, 3 + trim, TRIM_Z), (-1, 3, TRIM_Z), (1, 3, TRIM_Z), (1, 3 + trim, TRIM_Z)]),
+        frame_strip("TrimLeft", [(-1 - trim, 3 + trim, TRIM_Z), (-1 - trim, 0, TRIM_Z), (-1, 0, TRIM_Z),
+                                 (-1, 3 + trim, TRIM_Z)], (0, 1)),
+        frame_strip("TrimRight", [(1, 3 + trim, TRIM_Z), (1, 0, TRIM_Z), (1 + trim, 0, TRIM_Z),
+                                  (1 + trim, 3 + trim, TRIM_Z)], (3, 2)),
+        frame_strip("TrimTop", [(-1, 3 + trim, TRIM_Z), (-1, 3, TRIM_Z), (1, 3, TRIM_Z), (1, 3 + trim, TRIM_Z)],
+                    (0, 3)),
         # Reveals: the sides and the top of the opening, facing into it.
-        quad("RevealLeft", [(-1, 3, z_back), (-1, 0, z_back), (-1, 0, z_front), (-1, 3, z_front)]),
-        quad("RevealRight", [(1, 3, z_front), (1, 0, z_front), (1, 0, z_back), (1, 3, z_back)]),
-        quad("RevealTop", [(-1, 3, z_back), (-1, 3, z_front), (1, 3, z_front), (1, 3, z_back)]),
+        frame_strip("RevealLeft", [(-1, 3, z_back), (-1, 0, z_back), (-1, 0, z_front), (-1, 3, z_front)], (0, 1)),
+        frame_strip("RevealRight", [(1, 3, z_front), (1, 0, z_front), (1, 0, z_back), (1, 3, z_back)], (3, 2)),
+        frame_strip("RevealTop", [(-1, 3, z_back), (-1, 3, z_front), (1, 3, z_front), (1, 3, z_back)], (0, 3)),
     )
     return static_model("door01", wall_part, frame)
 
@@ -113,6 +147,15 @@ def floor():
 # the hand and the grip's foot below the picture's edge.
 
 GRIP = (0.66, 1.0, -1.5)
+
+# The rifle model gets one material from the game, so its hand is part of the
+# rifle's mesh: "textures/ar.png" (tools/textures/generate.py) holds the gun
+# metal in its left half and the glove in its right half. Each piece keeps a
+# few texels away from the halves' borders (and from the wrap at u = 0 and 1),
+# so that filtering never blends metal into the glove or the glove into metal.
+AR_TEXTURE_INSET = 1.0 / 64.0
+AR_METAL_UVS = ((AR_TEXTURE_INSET, AR_TEXTURE_INSET), (0.5 - AR_TEXTURE_INSET, 1.0 - AR_TEXTURE_INSET))
+AR_GLOVE_UVS = ((0.5 + AR_TEXTURE_INSET, AR_TEXTURE_INSET), (1.0 - AR_TEXTURE_INSET, 1.0 - AR_TEXTURE_INSET))
 
 
 def hand_mesh():
@@ -140,7 +183,7 @@ def rifle_mesh(name="Rifle", at=GRIP):
     grip = box("Grip", (x, y + 0.02, z), (0.06, 0.18, 0.08))
     barrel = rod("Barrel", 0.04, z - 1.9, z - 1.1, (x, y + 0.34))
     sight = box("Sight", (x, y + 0.5, z - 0.4), (0.03, 0.06, 0.2))
-    return merged(name, stock, body, magazine, grip, barrel, sight)
+    return merged(name, stock, body, magazine, grip, barrel, sight).fitted_uvs(*AR_METAL_UVS)
 
 
 def torch_mesh(name="Torch"):
@@ -184,7 +227,10 @@ def pistol_with_hand():
 
 
 def ar_with_hand():
-    return held_item("ar-with-hand", [rifle_mesh(), hand_mesh()], 5.0, 0.15)
+    # One mesh: the game puts the rifle's material on the first mesh only, and
+    # a mesh without a material is never drawn.
+    rifle = merged("Rifle", rifle_mesh(), hand_mesh().fitted_uvs(*AR_GLOVE_UVS))
+    return held_item("ar-with-hand", [rifle], 5.0, 0.15)
 
 
 def torch_with_hand():

@@ -70,6 +70,12 @@ class Mesh:
             self.weights = mine + theirs
         return self
 
+    def fitted_uvs(self, low, high):
+        """Moves texture coordinates from the unit square into the rectangle
+        low..high: the part of a shared texture that this piece is painted with."""
+        self.uvs = [(low[0] + u * (high[0] - low[0]), low[1] + v * (high[1] - low[1])) for u, v in self.uvs]
+        return self
+
     def translated(self, offset):
         self.positions = [(p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]) for p in self.positions]
         return self

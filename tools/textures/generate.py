@@ -161,6 +161,15 @@ def hand(u, v):
     return scale(base, 0.75 + 0.25 * seam), 0.4 * seam + 0.2 * skin
 
 
+def side_by_side(left, right):
+    """Two pictures in one texture, each in half its width: for a model that
+    the game gives one material but that shows two surfaces (the rifle and the
+    hand holding it; the model generator maps each piece into its half)."""
+    def texture(u, v):
+        return left(u * 2.0, v) if u < 0.5 else right(u * 2.0 - 1.0, v)
+    return texture
+
+
 def flashlight(u, v):
     ribs = 0.5 + 0.5 * math.sin(v * 2 * math.pi * 24)
     base = mix((0.12, 0.12, 0.13), (0.22, 0.22, 0.24), ribs)
@@ -222,7 +231,7 @@ TEXTURES = {
     "ceiling01": (256, ceiling),
     "lightling": (256, lightling),
     "pistol": (128, gun_metal(61, (0.4, 0.42, 0.45))),
-    "ar": (128, gun_metal(67, (0.3, 0.33, 0.28))),
+    "ar": (256, side_by_side(gun_metal(67, (0.3, 0.33, 0.28)), hand)),
     "hand": (128, hand),
     "flashlight": (64, flashlight),
     "medkit": (128, medkit),
