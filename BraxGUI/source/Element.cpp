@@ -165,6 +165,8 @@ namespace BraxGUI
 
     void Element::Unlink(Element* child)
     {
+        // Collected invalidations were asked for on the tree as it was.
+        this->server->validationQueue.RunCollected();
         child->AddToParentCounts(-1);
         this->flowPositionRun = FlowPositionRun();
         if (child->prevSibling != nullptr)
@@ -185,12 +187,15 @@ namespace BraxGUI
         // Every walk of the tree assumes it has no cycle.
         if (child == nullptr || child == this || IsAncestor(child))
             return;
+        ValidationQueue& queue = this->server->validationQueue;
+        queue.BeginCollecting();
         Element* oldParent = child->parent;
         if (oldParent != nullptr)
         {
             oldParent->Unlink(child);
             this->server->InvalidateElement(*oldParent);
         }
+        queue.RunCollected();
         child->parent = this;
         // Appended behind the run of the flow positions: the run stays.
         child->AddToParentCounts(1);
@@ -206,6 +211,7 @@ namespace BraxGUI
             child->styleStack.Refresh();
         this->server->InvalidateElement(*this);
         this->server->InvalidateElement(*child);
+        queue.EndCollecting();
     }
 
     void Element::DetachChild(Element* child, bool invalidateParent)

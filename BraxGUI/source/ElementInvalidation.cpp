@@ -1,5 +1,6 @@
 #include <BraxGUI/Element.h>
 
+#include "CollectedInvalidations.h"
 #include "LayoutAxis.h"
 
 #include <BraxGUI/Server.h>
@@ -358,41 +359,83 @@ namespace BraxGUI
         };
     }
 
+    void RunInvalidation(ValidationQueue& queue, const CollectedInvalidation& invalidation)
+    {
+        if (invalidation.kind == CollectedInvalidation::Enqueue)
+        {
+            queue.InsertBefore(static_cast<ValidateCommand*>(invalidation.target), nullptr);
+            return;
+        }
+        Element& element = *static_cast<Element*>(invalidation.target);
+        InvalidationPass pass(queue);
+        switch (invalidation.kind)
+        {
+        case CollectedInvalidation::Width:
+            pass.Width(element);
+            break;
+        case CollectedInvalidation::Height:
+            pass.Height(element);
+            break;
+        case CollectedInvalidation::Position:
+            pass.Position(element);
+            break;
+        case CollectedInvalidation::PositionWithSiblings:
+            pass.PositionWithSiblings(element);
+            break;
+        case CollectedInvalidation::Text:
+            pass.Text(element);
+            break;
+        case CollectedInvalidation::TextWithAutoSize:
+            pass.TextWithAutoSize(element);
+            break;
+        case CollectedInvalidation::ChildrenWidth:
+            pass.ChildrenWidth(element);
+            break;
+        case CollectedInvalidation::ChildrenHeight:
+            pass.ChildrenHeight(element);
+            break;
+        case CollectedInvalidation::Enqueue:
+            break;
+        }
+    }
+
+    namespace
+    {
+        void Invalidate(Element& element, CollectedInvalidation::Kind kind)
+        {
+            ValidationQueue& queue = element.server->validationQueue;
+            if (!queue.Collect(kind, &element))
+                RunInvalidation(queue, CollectedInvalidation{kind, &element});
+        }
+    }
+
     void Element::InvalidateWidth()
     {
-        InvalidationPass(this->server->validationQueue).Width(*this);
+        Invalidate(*this, CollectedInvalidation::Width);
     }
 
     void Element::InvalidateHeight()
     {
-        InvalidationPass(this->server->validationQueue).Height(*this);
+        Invalidate(*this, CollectedInvalidation::Height);
     }
 
     void Element::InvalidatePosition(bool siblings)
     {
-        InvalidationPass pass(this->server->validationQueue);
-        if (siblings)
-            pass.PositionWithSiblings(*this);
-        else
-            pass.Position(*this);
+        Invalidate(*this, siblings ? CollectedInvalidation::PositionWithSiblings : CollectedInvalidation::Position);
     }
 
     void Element::InvalidateText(bool checkAutoSize)
     {
-        InvalidationPass pass(this->server->validationQueue);
-        if (checkAutoSize)
-            pass.TextWithAutoSize(*this);
-        else
-            pass.Text(*this);
+        Invalidate(*this, checkAutoSize ? CollectedInvalidation::TextWithAutoSize : CollectedInvalidation::Text);
     }
 
     void Element::InvalidateChildrenWidth()
     {
-        InvalidationPass(this->server->validationQueue).ChildrenWidth(*this);
+        Invalidate(*this, CollectedInvalidation::ChildrenWidth);
     }
 
     void Element::InvalidateChildrenHeight()
     {
-        InvalidationPass(this->server->validationQueue).ChildrenHeight(*this);
+        Invalidate(*this, CollectedInvalidation::ChildrenHeight);
     }
 }

@@ -12,6 +12,8 @@ namespace BraxGUI
 {
     void Element::SetText(const char* text)
     {
+        // Collected invalidations were asked for with the text as it was.
+        this->server->validationQueue.RunCollected();
         this->textManager.SetText(text);
     }
 

@@ -146,6 +146,8 @@ namespace BraxGUI
     {
         if (this->refreshLock > 0)
             return;
+        ValidationQueue& queue = this->element->server->validationQueue;
+        queue.BeginCollecting();
 
         // "enabled" first and locked: its side effect switches the "disabled"
         // event classes, which the other attributes must then resolve with.
@@ -169,6 +171,7 @@ namespace BraxGUI
         server.validationQueue.Enqueue(&this->element->fontCommand);
         server.validationQueue.Enqueue(&this->element->textCommand);
         server.InvalidateElement(*this->element);
+        queue.EndCollecting();
     }
 
     void StyleStack::ResolveAnchors()

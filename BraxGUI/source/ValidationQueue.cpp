@@ -2,6 +2,10 @@
 
 #include <BraxGUI/Element.h>
 
+#include "CollectedInvalidations.h"
+
+#include <unordered_set>
+
 namespace BraxGUI
 {
     namespace
@@ -34,8 +38,56 @@ namespace BraxGUI
         return node->prev != nullptr || node->next != nullptr || this->head == node;
     }
 
+    void ValidationQueue::BeginCollecting()
+    {
+        ++this->collecting;
+    }
+
+    void ValidationQueue::EndCollecting()
+    {
+        if (this->collecting > 0 && --this->collecting == 0)
+            RunCollected();
+    }
+
+    bool ValidationQueue::Collect(CollectedInvalidation::Kind kind, void* target)
+    {
+        if (this->collecting == 0 || this->running || !this->collectInvalidations)
+            return false;
+        this->collected.push_back(CollectedInvalidation{kind, target});
+        return true;
+    }
+
+    void ValidationQueue::RunCollected()
+    {
+        if (this->running || this->collected.empty())
+            return;
+        std::vector<CollectedInvalidation> invalidations;
+        invalidations.swap(this->collected);
+        // Walking backwards, the first sighting of an invalidation is its
+        // last: only that one runs.
+        std::vector<bool> repeated(invalidations.size(), false);
+        std::unordered_set<std::uint64_t> seen;
+        seen.reserve(invalidations.size());
+        for (std::size_t index = invalidations.size(); index-- > 0;)
+        {
+            const CollectedInvalidation& invalidation = invalidations[index];
+            const std::uint64_t key = (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(invalidation.target)) << 4)
+                                      | invalidation.kind;
+            repeated[index] = !seen.insert(key).second;
+        }
+        this->running = true;
+        for (std::size_t index = 0; index < invalidations.size(); ++index)
+        {
+            if (!repeated[index])
+                RunInvalidation(*this, invalidations[index]);
+        }
+        this->running = false;
+    }
+
     void ValidationQueue::Remove(ValidateCommand* node)
     {
+        // Whatever was collected comes before this removal.
+        RunCollected();
         if (!IsQueued(node))
             return;
         if (Element* owner = RunOwner(node))
@@ -54,6 +106,8 @@ namespace BraxGUI
 
     void ValidationQueue::Enqueue(ValidateCommand* node)
     {
+        if (Collect(CollectedInvalidation::Enqueue, node))
+            return;
         InsertBefore(node, nullptr);
     }
 

@@ -476,3 +476,121 @@ TEST_F(InvalidationTest, WholeElementInvalidationLeavesTheOrderOfEveryStep)
         }
     }
 }
+
+namespace
+{
+    // The queue as (element id, node kind) pairs, comparable across servers.
+    std::vector<std::string> QueueNames(const Server& server)
+    {
+        std::vector<std::string> names;
+        for (const ValidateCommand* node = server.validationQueue.head; node != nullptr; node = node->next)
+        {
+            const Element& e = *node->element;
+            const char* kind = node == &e.updateWidthCommand    ? "W"
+                               : node == &e.updateHeightCommand ? "H"
+                               : node == &e.updatePositionCommand ? "P"
+                               : node == &e.textCommand         ? "T"
+                                                                : "F";
+            names.push_back(std::string(e.id) + ":" + kind);
+        }
+        return names;
+    }
+}
+
+// A style refresh and an attachment collect their invalidations and run each
+// distinct one once, and run what they collected before anything the passes
+// read changes. Through random style changes, moves, texts and deletions the
+// queue must end as when every invalidation runs at once.
+TEST(CollectedInvalidationTest, TheQueueEndsAsWithoutCollecting)
+{
+    std::mt19937 random(20261215);
+    static const char* const widths[] = {"auto", "50%", "30px"};
+    static const char* const heights[] = {"auto", "40%", "20px"};
+    static const char* const positionings[] = {"auto", "auto", "relative", "absolute"};
+    const int count = 30;
+    std::string markup;
+    std::vector<int> open;
+    for (int index = 0; index < count; ++index)
+    {
+        while (!open.empty() && random() % 3 == 0)
+        {
+            markup += "</div>";
+            open.pop_back();
+        }
+        markup += "<div id='e" + std::to_string(index) + "' style='width: " + widths[random() % 3]
+                  + "; height: " + heights[random() % 3] + "; positioning: " + positionings[random() % 4]
+                  + "; font-size: " + (random() % 4 == 0 ? "50%" : "9pt") + ";'>";
+        open.push_back(index);
+    }
+    for (std::size_t closing = 0; closing < open.size(); ++closing)
+        markup += "</div>";
+
+    Server collecting(&DejaVuTestFonts());
+    Server direct(&DejaVuTestFonts());
+    direct.validationQueue.collectInvalidations = false;
+    Server* const servers[] = {&collecting, &direct};
+    for (Server* server : servers)
+    {
+        server->SetViewportSize(640, 480);
+        ASSERT_TRUE(server->LoadFromXML(markup.c_str()));
+    }
+    ASSERT_EQ(QueueNames(collecting), QueueNames(direct));
+
+    std::vector<std::string> alive;
+    for (int index = 0; index < count; ++index)
+        alive.push_back("e" + std::to_string(index));
+    static const char* const changes[][2] = {
+        {"visible", "false"},        {"visible", "true"},      {"positioning", "relative"},
+        {"positioning", "auto"},     {"width", "auto"},        {"width", "50%"},
+        {"width", "12px"},           {"height", "auto"},       {"height", "30%"},
+        {"font-size", "50%"},        {"font-size", "8pt"},     {"editable-text", "true"},
+        {"child-plane", "horizontal"}, {"padding-left", "3px"}, {"margin-top", "2px"}};
+    for (int step = 0; step < 600 && !alive.empty(); ++step)
+    {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const std::string first = alive[random() % alive.size()];
+        const std::string second = alive[random() % alive.size()];
+        const int operation = random() % 12;
+        const auto& change = changes[random() % (sizeof(changes) / sizeof(changes[0]))];
+        const bool text = random() % 2 == 0;
+        for (Server* server : servers)
+        {
+            Element* a = server->GetElementByID(first.c_str());
+            Element* b = server->GetElementByID(second.c_str());
+            switch (operation)
+            {
+            case 0:
+                if (a != b && !b->IsAncestor(a))
+                    b->AttachChild(a);
+                break;
+            case 1:
+                if (a->parent != nullptr)
+                    a->parent->DetachChild(a, true);
+                break;
+            case 2:
+                a->SetText(text ? "text" : "");
+                break;
+            case 3:
+                if (step % 3 == 0)
+                    server->DeleteElement(a, true);
+                break;
+            case 4:
+                while (server->validationQueue.head != nullptr)
+                {
+                    ValidateCommand* node = server->validationQueue.head;
+                    node->Execute();
+                    server->validationQueue.Remove(node);
+                }
+                break;
+            default:
+                a->SetStyle(change[0], change[1]);
+                break;
+            }
+        }
+        // A deletion takes the element's children with it.
+        alive.erase(std::remove_if(alive.begin(), alive.end(),
+                                   [&](const std::string& id) { return collecting.GetElementByID(id.c_str()) == nullptr; }),
+                    alive.end());
+        ASSERT_EQ(QueueNames(collecting), QueueNames(direct));
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <BraxGUI/Element.h>
+#include <BraxGUI/Server.h>
 #include <BraxGUI/StyleAttributeHandler.h>
 #include <BraxGUI/StyleAttributeTable.h>
 #include <BraxGUI/StyleClass.h>
@@ -29,6 +30,7 @@ namespace BraxGUI
 
         bool Set(StyleClass& styleClass, const char* value, std::int32_t size) override
         {
+            RunCollectedInvalidations(styleClass);
             if (!Kind::Parse(styleClass, styleClass.*record, value, size))
                 return false;
             RefreshStyleClass(styleClass);
@@ -41,6 +43,7 @@ namespace BraxGUI
 
         void SetInherit(StyleClass& styleClass, bool inherit, bool refresh) override
         {
+            RunCollectedInvalidations(styleClass);
             (styleClass.*record).inherit = inherit;
             (styleClass.*record).isSet = inherit;
             if (refresh)
@@ -70,7 +73,7 @@ namespace BraxGUI
                 const Record& decided = item->value->*record;
                 if (!decided.isSet)
                     continue;
-                stack.resolved.*resolvedPointer = Decide(stack, decided);
+                Resolve(stack, Decide(stack, decided));
                 for (Element* child = stack.element->firstChild; child != nullptr; child = child->nextSibling)
                     RefreshStyleStack(child->styleStack);
                 break;
@@ -95,15 +98,45 @@ namespace BraxGUI
                 Element* parent = stack.element->parent;
                 if (decided.inherit && parent != nullptr)
                     RepairStyleStack(parent->styleStack, deleted, deletedCount, fallback);
-                stack.resolved.*resolvedPointer = Decide(stack, decided);
+                Resolve(stack, Decide(stack, decided));
                 stack.element->UpdateLayoutCounts();
                 return;
             }
-            stack.resolved.*resolvedPointer = &(fallback.*record);
+            Resolve(stack, &(fallback.*record));
             stack.element->UpdateLayoutCounts();
         }
 
     private:
+        // Invalidations collected so far were asked for with what the layout
+        // reads before the change: they run first (see ValidationQueue).
+        static void Resolve(StyleStack& stack, const Record* resolved)
+        {
+            if (ChangesWhatInvalidationReads(stack.resolved.*resolvedPointer, resolved))
+                stack.element->server->validationQueue.RunCollected();
+            stack.resolved.*resolvedPointer = resolved;
+        }
+
+        static bool ChangesWhatInvalidationReads(const Record* before, const Record* after)
+        {
+            if (before == after)
+                return false;
+            if constexpr (index == StyleAttributeIndex_width || index == StyleAttributeIndex_height
+                          || index == StyleAttributeIndex_fontSize)
+                return before->format != after->format;
+            else if constexpr (index == StyleAttributeIndex_positioning || index == StyleAttributeIndex_visible
+                               || index == StyleAttributeIndex_editableText)
+                return before->value != after->value;
+            else
+                return false;
+        }
+
+        // A record changed in place reaches the stacks of the class's users.
+        static void RunCollectedInvalidations(StyleClass& styleClass)
+        {
+            if (styleClass.users.root != nullptr)
+                styleClass.users.root->value->element->server->validationQueue.RunCollected();
+        }
+
         // An element without a parent has nothing to inherit; it keeps the
         // deciding record itself.
         static const Record* Decide(const StyleStack& stack, const Record& decided)

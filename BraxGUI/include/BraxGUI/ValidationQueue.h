@@ -3,9 +3,31 @@
 #include <BraxGUI/ValidateCommand.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace BraxGUI
 {
+    // An invalidation asked for while invalidations are collected (see
+    // ValidationQueue::BeginCollecting).
+    struct CollectedInvalidation
+    {
+        enum Kind : std::uint8_t
+        {
+            Enqueue,
+            Width,
+            Height,
+            Position,
+            PositionWithSiblings,
+            Text,
+            TextWithAutoSize,
+            ChildrenWidth,
+            ChildrenHeight
+        };
+        Kind kind;
+        // The node for Enqueue, else the element's.
+        void* target;
+    };
+
     // First-in-first-out list of command nodes that live in their elements;
     // a node is queued at most once, so queueing never allocates.
     class ValidationQueue
@@ -24,10 +46,34 @@ namespace BraxGUI
         void MoveRunBefore(ValidateCommand* first, ValidateCommand* last, ValidateCommand* anchor);
         bool IsQueued(const ValidateCommand* node) const;
 
+        // A style refresh asks for the same invalidations many times over (one
+        // per attribute with a layout effect, then the whole element), and
+        // each can climb a deep chain of auto-sized ancestors. Between the two
+        // calls the queue collects them instead; they run when the outermost
+        // collection ends, or earlier, just before anything they read (the
+        // sizes, positioning, visibility, font size and editable text an
+        // element resolves, the tree, a text) changes. Run together, one that
+        // an identical later one repeats is left out: the repeat queues the
+        // same nodes after it, so it decides no node's place.
+        void BeginCollecting();
+        void EndCollecting();
+        // Runs what was collected so far; called before such a change.
+        void RunCollected();
+        // True when the invalidation was collected instead of being run.
+        bool Collect(CollectedInvalidation::Kind kind, void* target);
+
+        // Off only in tests, which compare the queue with and without it.
+        bool collectInvalidations = true;
+
         ValidateCommand* head = nullptr;
         ValidateCommand* tail = nullptr;
         // Numbers the invalidation passes, so that an element can tell what
         // the current pass has done to it.
         std::uint64_t invalidationPass = 0;
+
+    private:
+        std::uint32_t collecting = 0;
+        bool running = false;
+        std::vector<CollectedInvalidation> collected;
     };
 }
