@@ -2,9 +2,11 @@
 
 #include <BraxGUI/ValidationQueue.h>
 
+#include <cstddef>
+
 namespace BraxGUI
 {
-    // Runs one invalidation that the queue collected, as the call that asked
-    // for it would have.
-    void RunInvalidation(ValidationQueue& queue, const CollectedInvalidation& invalidation);
+    // Runs invalidations asked for one after another, with nothing they read
+    // changed in between, as the calls that asked for them would have.
+    void RunInvalidations(ValidationQueue& queue, const CollectedInvalidation* invalidations, std::size_t count);
 }

@@ -208,6 +208,22 @@ namespace BraxGUI
                 Queue(element.textCommand, element, Node_Text);
             }
 
+            // One node queued on its own.
+            void Node(ValidateCommand& node)
+            {
+                Element& element = *node.element;
+                if (&node == &element.updateWidthCommand)
+                    Queue(node, element, Node_Width);
+                else if (&node == &element.updateHeightCommand)
+                    Queue(node, element, Node_Height);
+                else if (&node == &element.updatePositionCommand)
+                    Position(element);
+                else if (&node == &element.textCommand)
+                    Queue(node, element, Node_Text);
+                else
+                    Queue(node, element, Node_Font);
+            }
+
             void TextWithAutoSize(Element& element)
             {
                 if (!Begin(element, Step_TextWithAutoSize))
@@ -359,44 +375,59 @@ namespace BraxGUI
         };
     }
 
-    void RunInvalidation(ValidationQueue& queue, const CollectedInvalidation& invalidation)
+    namespace
     {
-        if (invalidation.kind == CollectedInvalidation::Enqueue)
+        void Apply(InvalidationPass& pass, const CollectedInvalidation& invalidation)
         {
-            queue.InsertBefore(static_cast<ValidateCommand*>(invalidation.target), nullptr);
-            return;
+            if (invalidation.kind == CollectedInvalidation::Enqueue)
+            {
+                ValidateCommand& node = *static_cast<ValidateCommand*>(invalidation.target);
+                pass.Node(node);
+                return;
+            }
+            Element& element = *static_cast<Element*>(invalidation.target);
+            switch (invalidation.kind)
+            {
+            case CollectedInvalidation::Width:
+                pass.Width(element);
+                break;
+            case CollectedInvalidation::Height:
+                pass.Height(element);
+                break;
+            case CollectedInvalidation::Position:
+                pass.Position(element);
+                break;
+            case CollectedInvalidation::PositionWithSiblings:
+                pass.PositionWithSiblings(element);
+                break;
+            case CollectedInvalidation::Text:
+                pass.Text(element);
+                break;
+            case CollectedInvalidation::TextWithAutoSize:
+                pass.TextWithAutoSize(element);
+                break;
+            case CollectedInvalidation::ChildrenWidth:
+                pass.ChildrenWidth(element);
+                break;
+            case CollectedInvalidation::ChildrenHeight:
+                pass.ChildrenHeight(element);
+                break;
+            case CollectedInvalidation::Enqueue:
+                break;
+            }
         }
-        Element& element = *static_cast<Element*>(invalidation.target);
+    }
+
+    // Invalidations asked for one after another with nothing they read
+    // changed in between leave the queue as one pass that takes them from
+    // the last to the first: each node ends where the last invalidation that
+    // queues it puts it, and a rule applied again adds nothing. A chain of
+    // auto-sized ancestors is then climbed once for all of them.
+    void RunInvalidations(ValidationQueue& queue, const CollectedInvalidation* invalidations, std::size_t count)
+    {
         InvalidationPass pass(queue);
-        switch (invalidation.kind)
-        {
-        case CollectedInvalidation::Width:
-            pass.Width(element);
-            break;
-        case CollectedInvalidation::Height:
-            pass.Height(element);
-            break;
-        case CollectedInvalidation::Position:
-            pass.Position(element);
-            break;
-        case CollectedInvalidation::PositionWithSiblings:
-            pass.PositionWithSiblings(element);
-            break;
-        case CollectedInvalidation::Text:
-            pass.Text(element);
-            break;
-        case CollectedInvalidation::TextWithAutoSize:
-            pass.TextWithAutoSize(element);
-            break;
-        case CollectedInvalidation::ChildrenWidth:
-            pass.ChildrenWidth(element);
-            break;
-        case CollectedInvalidation::ChildrenHeight:
-            pass.ChildrenHeight(element);
-            break;
-        case CollectedInvalidation::Enqueue:
-            break;
-        }
+        for (std::size_t index = count; index-- > 0;)
+            Apply(pass, invalidations[index]);
     }
 
     namespace
@@ -404,8 +435,9 @@ namespace BraxGUI
         void Invalidate(Element& element, CollectedInvalidation::Kind kind)
         {
             ValidationQueue& queue = element.server->validationQueue;
+            const CollectedInvalidation invalidation{kind, &element};
             if (!queue.Collect(kind, &element))
-                RunInvalidation(queue, CollectedInvalidation{kind, &element});
+                RunInvalidations(queue, &invalidation, 1);
         }
     }
 

@@ -4,7 +4,6 @@
 
 #include "CollectedInvalidations.h"
 
-#include <unordered_set>
 
 namespace BraxGUI
 {
@@ -63,25 +62,13 @@ namespace BraxGUI
             return;
         std::vector<CollectedInvalidation> invalidations;
         invalidations.swap(this->collected);
-        // Walking backwards, the first sighting of an invalidation is its
-        // last: only that one runs.
-        std::vector<bool> repeated(invalidations.size(), false);
-        std::unordered_set<std::uint64_t> seen;
-        seen.reserve(invalidations.size());
-        for (std::size_t index = invalidations.size(); index-- > 0;)
-        {
-            const CollectedInvalidation& invalidation = invalidations[index];
-            const std::uint64_t key = (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(invalidation.target)) << 4)
-                                      | invalidation.kind;
-            repeated[index] = !seen.insert(key).second;
-        }
         this->running = true;
-        for (std::size_t index = 0; index < invalidations.size(); ++index)
-        {
-            if (!repeated[index])
-                RunInvalidation(*this, invalidations[index]);
-        }
+        RunInvalidations(*this, invalidations.data(), invalidations.size());
         this->running = false;
+        // The buffer is kept for the next collection.
+        invalidations.clear();
+        if (this->collected.empty())
+            this->collected.swap(invalidations);
     }
 
     void ValidationQueue::Remove(ValidateCommand* node)

@@ -120,9 +120,13 @@ namespace BraxGUI
         {
             if (before == after)
                 return false;
-            if constexpr (index == StyleAttributeIndex_width || index == StyleAttributeIndex_height
-                          || index == StyleAttributeIndex_fontSize)
-                return before->format != after->format;
+            // Invalidation only asks whether a size is auto or a percentage,
+            // and whether a font size is a percentage.
+            if constexpr (index == StyleAttributeIndex_width || index == StyleAttributeIndex_height)
+                return (before->format == Auto) != (after->format == Auto)
+                       || (before->format == Percent) != (after->format == Percent);
+            else if constexpr (index == StyleAttributeIndex_fontSize)
+                return (before->format == Percent) != (after->format == Percent);
             else if constexpr (index == StyleAttributeIndex_positioning || index == StyleAttributeIndex_visible
                                || index == StyleAttributeIndex_editableText)
                 return before->value != after->value;

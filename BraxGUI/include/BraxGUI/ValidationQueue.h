@@ -52,9 +52,10 @@ namespace BraxGUI
         // calls the queue collects them instead; they run when the outermost
         // collection ends, or earlier, just before anything they read (the
         // sizes, positioning, visibility, font size and editable text an
-        // element resolves, the tree, a text) changes. Run together, one that
-        // an identical later one repeats is left out: the repeat queues the
-        // same nodes after it, so it decides no node's place.
+        // element resolves, the tree, a text) changes. Run together they make
+        // one pass, taken from the last to the first: each node ends where
+        // the last invalidation that queues it puts it, as when each runs at
+        // once, and what a later one did already is not walked again.
         void BeginCollecting();
         void EndCollecting();
         // Runs what was collected so far; called before such a change.
