@@ -115,13 +115,19 @@ _still_look() {
   tail -c $((672 * row)) "$shots/still.xwd" >"$shots/still-$1.scene"
 }
 
-# Waits up to $2 seconds for the pixel at ($3, $4) to be the colour $5.
+# Waits up to $2 seconds for the pixel at ($3, $4) to be the colour $5; the
+# last look is kept as the screenshot NAME. Each look reads the raw dump once.
 wait_pixel() {
-  local name=$1 deadline=$((SECONDS + $2))
+  local name=$1 deadline=$((SECONDS + $2)) colour
   while :; do
-    shot "$name"
-    [ "$(pixel "$name" "$3" "$4")" = "$5" ] && return 0
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.5
+    xwd -root -silent >"$shots/$name.xwd"
+    colour=$(convert "xwd:$shots/$name.xwd" -format "%[pixel:p{$3,$4}]" info:)
+    if [ "$colour" = "$5" ] || [ $SECONDS -ge $deadline ]; then
+      convert "xwd:$shots/$name.xwd" "$shots/$name.png"
+      rm -f "$shots/$name.xwd"
+      [ "$colour" = "$5" ]
+      return
+    fi
+    sleep 0.3
   done
 }
