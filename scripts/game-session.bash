@@ -76,20 +76,22 @@ hold() {
   xdotool keydown "${keys[@]}"; sleep "$seconds"; xdotool keyup "${keys[@]}"
 }
 # Holds the keys until the player stands against a wall, at most the seconds
-# given last; false when the limit came first. Standing means: the screen
-# below the engine's debugging overlay (F12, top left) stays the same over
-# several looks while the overlay's frame times change, so frames were drawn;
-# a game that stalls for a while changes neither and is not taken for standing.
-# Raw xwd dumps are cut by rows, which keeps each look short.
+# given last; false when the limit came first. Standing means: the view above
+# the hands (whose idle takes never rest) and below the engine's debugging
+# overlay (F12, top left) stays the same, but for a few pixels of rounding,
+# over several looks while the overlay's frame times change, so frames were
+# drawn: a game that stalls for a while changes neither and is not taken for
+# standing.
 hold_until_still() {
-  local keys=("${@:1:$#-1}") deadline=$((SECONDS + ${*: -1})) unchanged=0 status=1
+  local keys=("${@:1:$#-1}") deadline=$((SECONDS + ${*: -1})) unchanged=0 status=1 changed
   xdotool keydown "${keys[@]}"
   _still_look previous
   cp "$shots/still-previous.top" "$shots/still-first.top"
   while [ $SECONDS -lt $deadline ]; do
     sleep 0.4
     _still_look current
-    if cmp -s "$shots/still-previous.scene" "$shots/still-current.scene"; then
+    changed=$(compare -metric AE -fuzz 3% "$shots/still-previous.ppm" "$shots/still-current.ppm" null: 2>&1)
+    if [ "${changed%%.*}" -le 50 ] 2>/dev/null; then
       unchanged=$((unchanged + 1))
       if [ $unchanged -ge 3 ] && ! cmp -s "$shots/still-first.top" "$shots/still-current.top"; then
         status=0
@@ -99,20 +101,21 @@ hold_until_still() {
       unchanged=0
       cp "$shots/still-current.top" "$shots/still-first.top"
     fi
-    mv "$shots/still-current.scene" "$shots/still-previous.scene"
+    mv "$shots/still-current.ppm" "$shots/still-previous.ppm"
     mv "$shots/still-current.top" "$shots/still-previous.top"
   done
   xdotool keyup "${keys[@]}"
   rm -f "$shots"/still-*
   return $status
 }
-# The 48 rows at the top (the debugging overlay) and the rows below them of one
-# screenshot, from the end of the dump: its header's size varies.
+# One look: the 48 rows at the top (the debugging overlay), cut from the end
+# of the raw dump (its header's size varies), and the view from there down to
+# the hands.
 _still_look() {
   local row=$((1280 * 4))
   xwd -root -silent >"$shots/still.xwd"
   tail -c $((720 * row)) "$shots/still.xwd" | head -c $((48 * row)) >"$shots/still-$1.top"
-  tail -c $((672 * row)) "$shots/still.xwd" >"$shots/still-$1.scene"
+  convert "xwd:$shots/still.xwd" -crop 1280x400+0+48 +repage "$shots/still-$1.ppm"
 }
 
 # Waits up to $2 seconds for the pixel at ($3, $4) to be the colour $5; the
