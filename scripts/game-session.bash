@@ -8,8 +8,9 @@
 #                                    configs/game.lua of the session's own
 #   session_configure LINE...        that game.lua: the build's, then the lines
 #   session_start_game LOG           starts the game; its process id in $game_pid
-#   shot NAME, pixel NAME X Y, same A B GEOMETRY, wait_pixel NAME SECONDS X Y COLOUR,
-#   click X Y, hold KEY... SECONDS, hold_until_still KEY... SECONDS
+#   shot NAME, pixel NAME X Y, same A B GEOMETRY, wait_pixel NAME SECONDS X Y COLOUR [X Y]...,
+#   click X Y, press X Y NAME SECONDS X Y COLOUR,
+#   hold KEY... SECONDS, hold_until_still KEY... SECONDS
 #                                    screenshots in $shots, input to the game window
 
 session_stop() {
@@ -68,7 +69,18 @@ session_start_game() {
 
 shot() { xwd -root -silent | convert xwd:- "$shots/$1.png"; }
 pixel() { convert "$shots/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
-click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; }
+click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool mousedown 1; sleep 0.4; xdotool mouseup 1; }
+# Clicks the button at ($1, $2) until the pixel at ($5, $6) of the screenshot
+# NAME ($3) is the colour $7, waiting $4 seconds after each of at most three
+# clicks: a slow game can miss a press and its release that fall into one frame.
+press() {
+  local attempt
+  for attempt in 1 2 3; do
+    click "$1" "$2"
+    wait_pixel "$3" "$4" "$5" "$6" "$7" && return 0
+  done
+  return 1
+}
 same() { cmp -s <(convert "$shots/$1.png" -crop "$3" rgb:-) <(convert "$shots/$2.png" -crop "$3" rgb:-); }
 # Holds the keys together for the seconds given last.
 hold() {
@@ -118,17 +130,35 @@ _still_look() {
   convert "xwd:$shots/still.xwd" -crop 1280x400+0+48 +repage "$shots/still-$1.ppm"
 }
 
-# Waits up to $2 seconds for the pixel at ($3, $4) to be the colour $5; the
-# last look is kept as the screenshot NAME. Each look reads the raw dump once.
+# Whether the colour $1 (as "srgb(r,g,b)") lies within $3 of $2 in every channel.
+colour_near() {
+  local a b i
+  IFS=, read -r -a a <<<"$(tr -dc '0-9,' <<<"$1")"
+  IFS=, read -r -a b <<<"$(tr -dc '0-9,' <<<"$2")"
+  [ ${#a[@]} = 3 ] && [ ${#b[@]} = 3 ] || return 1
+  for i in 0 1 2; do
+    [ $((a[i] - b[i])) -le "$3" ] && [ $((b[i] - a[i])) -le "$3" ] || return 1
+  done
+}
+# Waits up to $2 seconds for the pixels at ($3, $4) and at each further pair of
+# coordinates to be the colour $5 within the tolerance in $tolerance (0 unless
+# set: translucent screens let a little of the level through); the last look is
+# kept as the screenshot NAME. Each look reads the raw dump once.
 wait_pixel() {
-  local name=$1 deadline=$((SECONDS + $2)) colour
+  local name=$1 deadline=$((SECONDS + $2)) x=$3 y=$4 colour=$5 found points
+  shift 5
+  points="%[pixel:p{$x,$y}]"
+  while [ $# -ge 2 ]; do points="$points %[pixel:p{$1,$2}]"; shift 2; done
   while :; do
     xwd -root -silent >"$shots/$name.xwd"
-    colour=$(convert "xwd:$shots/$name.xwd" -format "%[pixel:p{$3,$4}]" info:)
-    if [ "$colour" = "$5" ] || [ $SECONDS -ge $deadline ]; then
+    found=1
+    for seen in $(convert "xwd:$shots/$name.xwd" -format "$points" info:); do
+      colour_near "$seen" "$colour" "${tolerance:-0}" || found=0
+    done
+    if [ $found = 1 ] || [ $SECONDS -ge $deadline ]; then
       convert "xwd:$shots/$name.xwd" "$shots/$name.png"
       rm -f "$shots/$name.xwd"
-      [ "$colour" = "$5" ]
+      [ $found = 1 ]
       return
     fi
     sleep 0.3
