@@ -69,7 +69,13 @@ session_start_game() {
 
 shot() { xwd -root -silent | convert xwd:- "$shots/$1.png"; }
 pixel() { convert "$shots/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
-click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool mousedown 1; sleep 0.4; xdotool mouseup 1; }
+# The pointer comes from one side, so that even a click where it already is
+# moves it, and rests before the press, so that the GUI has marked the button.
+click() {
+  xdotool mousemove $(($1 - 20)) "$2"; sleep 0.2
+  xdotool mousemove "$1" "$2"; sleep 0.5
+  xdotool mousedown 1; sleep 0.4; xdotool mouseup 1
+}
 # Clicks the button at ($1, $2) until the pixel at ($5, $6) of the screenshot
 # NAME ($3) is the colour $7, waiting $4 seconds after each of at most three
 # clicks: a slow game can miss a press and its release that fall into one frame.
