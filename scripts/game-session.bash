@@ -77,13 +77,17 @@ click() {
   xdotool mousedown 1; sleep 0.4; xdotool mouseup 1
 }
 # Clicks the button at ($1, $2) until the pixel at ($5, $6) of the screenshot
-# NAME ($3) is the colour $7, waiting $4 seconds after each of at most three
-# clicks: a slow game can miss a press and its release that fall into one frame.
+# NAME ($3) is the colour $7, waiting $4 seconds after each of at most five
+# clicks: a slow game can miss a press and its release that fall into one
+# frame, and the win screen's button has been seen to ignore the first presses.
 press() {
   local attempt
-  for attempt in 1 2 3; do
+  for attempt in 1 2 3 4 5; do
     click "$1" "$2"
     wait_pixel "$3" "$4" "$5" "$6" "$7" && return 0
+    # Where the pointer stays tells a missed press from a game that holds the mouse.
+    xdotool mousemove 100 100; sleep 1
+    echo "game-session: press $attempt at ($1, $2) missed; the pointer sent to (100, 100) is at $(xdotool getmouselocation)"
   done
   return 1
 }
