@@ -15,6 +15,7 @@
 
 #include "../TemporaryWorkingFolder.h"
 #include "../TestPNG.h"
+#include "ExpectShownColours.h"
 #include "Screenshot.h"
 
 #include <string>
@@ -130,16 +131,7 @@ TEST(GUIDisplayTest, DrawsBoxesImagesAndTextOfAGUIDocument)
         Renderer::SwapBuffers();
         glFinish();
         SyncDisplay(window->deviceContext.display);
-        for (const Case& c : cases)
-        {
-            SCOPED_TRACE(c.what);
-            Colour shown = {};
-            std::string error;
-            ASSERT_TRUE(ScreenshotPixel(window->deviceContext.drawable, c.x, c.y, shown, error)) << error;
-            EXPECT_NEAR(shown.red, c.red, 2);
-            EXPECT_NEAR(shown.green, c.green, 2);
-            EXPECT_NEAR(shown.blue, c.blue, 2);
-        }
+        ExpectShownColours(window->deviceContext.drawable, cases, 2);
         SaveScreenshot(window->deviceContext.drawable, (buildFolder + "/gui-document").c_str());
         // The fonts go with their server; their textures go at the next GUI drawing.
     }

@@ -12,6 +12,7 @@
 #include <braxgl/braxgl.h>
 
 #include "RendererEnvironment.h"
+#include "ExpectShownColours.h"
 #include "Screenshot.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -166,16 +167,7 @@ TEST(RendererDisplayTest, DrawsATexturedQuadFromARenderCommandIntoTheGameWindow)
     Renderer::SwapBuffers();
     glFinish();
     SyncDisplay(window->deviceContext.display);
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        Colour shown = {};
-        std::string error;
-        ASSERT_TRUE(ScreenshotPixel(window->deviceContext.drawable, c.x, c.y, shown, error)) << error;
-        EXPECT_NEAR(shown.red, c.red, 1);
-        EXPECT_NEAR(shown.green, c.green, 1);
-        EXPECT_NEAR(shown.blue, c.blue, 1);
-    }
+    ExpectShownColours(window->deviceContext.drawable, cases, 1);
     SaveScreenshot(window->deviceContext.drawable, "renderer-quad");
 
     // Every GL object goes on the main thread, at the next collection.
