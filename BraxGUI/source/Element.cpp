@@ -167,6 +167,8 @@ namespace BraxGUI
     {
         // Collected invalidations were asked for on the tree as it was.
         this->server->validationQueue.RunCollected();
+        child->ForgetChildWalks();
+        ForgetChildWalks();
         child->AddToParentCounts(-1);
         this->flowPositionRun = FlowPositionRun();
         if (child->prevSibling != nullptr)
@@ -196,6 +198,10 @@ namespace BraxGUI
             this->server->InvalidateElement(*oldParent);
         }
         queue.RunCollected();
+        ForgetChildWalks();
+        // Blocks of an earlier stay under this parent are no longer there.
+        for (ChildWalkRecord& record : child->childWalkRecords)
+            record.memo = 0;
         child->parent = this;
         // Appended behind the run of the flow positions: the run stays.
         child->AddToParentCounts(1);

@@ -14,6 +14,7 @@ namespace BraxGUI
     {
         // Collected invalidations were asked for with the text as it was.
         this->server->validationQueue.RunCollected();
+        ForgetChildWalks();
         this->textManager.SetText(text);
     }
 
@@ -102,6 +103,7 @@ namespace BraxGUI
     {
         Element& element = *this->owner;
         const ResolvedStyle& style = element.styleStack.resolved;
+        element.ForgetChildWalks();
         element.server->validationQueue.Enqueue(&element.textCommand);
         if (style.width->format == Auto)
             element.InvalidateWidth();

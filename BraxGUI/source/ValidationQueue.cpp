@@ -2,6 +2,7 @@
 
 #include <BraxGUI/Element.h>
 
+#include "ChildWalks.h"
 #include "CollectedInvalidations.h"
 
 
@@ -77,6 +78,7 @@ namespace BraxGUI
         RunCollected();
         if (!IsQueued(node))
             return;
+        ForgetChildWalksHolding(*node, false);
         if (Element* owner = RunOwner(node))
             owner->flowPositionRun = Element::FlowPositionRun();
         if (node->prev != nullptr)
@@ -102,6 +104,8 @@ namespace BraxGUI
     {
         Remove(node);
         BreakRunAt(anchor);
+        if (anchor != nullptr)
+            ForgetChildWalksHolding(*anchor, true);
         if (anchor == nullptr)
         {
             node->prev = this->tail;
@@ -123,7 +127,25 @@ namespace BraxGUI
 
     void ValidationQueue::MoveRunBefore(ValidateCommand* first, ValidateCommand* last, ValidateCommand* anchor)
     {
+        // A run of flow positions lies in one block of the grandparent's
+        // walk, or spans the blocks of the parent's.
+        ForgetChildWalksHolding(*first, false);
+        if (first->element != nullptr && first->element->parent != nullptr)
+        {
+            for (Element::ChildWalkMemo& memo : first->element->parent->childWalks)
+            {
+                if ((memo.nodes & ChildWalk_Position) != 0)
+                    memo.id = 0;
+            }
+        }
+        MoveBlockBefore(first, last, anchor);
+    }
+
+    void ValidationQueue::MoveBlockBefore(ValidateCommand* first, ValidateCommand* last, ValidateCommand* anchor)
+    {
         BreakRunAt(anchor);
+        if (anchor != nullptr)
+            ForgetChildWalksHolding(*anchor, true);
         if (first->prev != nullptr)
             first->prev->next = last->next;
         else

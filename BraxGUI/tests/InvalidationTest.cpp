@@ -20,8 +20,15 @@ namespace
     public:
         explicit PlainInvalidation(std::vector<const ValidateCommand*> queue) : queue(std::move(queue)) {}
 
+        // Some trees make the plain recursion endless (the passes take each
+        // step once); a model that goes this deep gives up.
+        struct TooDeep
+        {
+        };
+
         void Width(Element& e)
         {
+            Depth depth(*this);
             Queue(e.updateWidthCommand);
             if (HasText(e))
                 Queue(e.textCommand);
@@ -59,6 +66,7 @@ namespace
 
         void Height(Element& e)
         {
+            Depth depth(*this);
             Queue(e.updateHeightCommand);
             if (e.styleStack.resolved.fontSize->format == Percent)
             {
@@ -163,6 +171,18 @@ namespace
         std::vector<const ValidateCommand*> queue;
 
     private:
+        struct Depth
+        {
+            explicit Depth(PlainInvalidation& plain) : plain(plain)
+            {
+                if (++plain.depth > 400)
+                    throw TooDeep();
+            }
+            ~Depth() { --plain.depth; }
+            PlainInvalidation& plain;
+        };
+        int depth = 0;
+
         // Flow children of an auto-sized element are placed again after its
         // size, which depends on them and which centring depends on.
         void FlowChildrenPositions(Element& e)
@@ -434,6 +454,161 @@ TEST_F(InvalidationTest, PassesKeepThePlainOrderThroughALongLife)
     }
 }
 
+// A walk over the many children of a fixed-size panel moves the blocks an
+// earlier walk left, when nothing they hold or read changed. Through style
+// changes of the panel, its children and grandchildren, texts, moves,
+// deletions, partial drains and other queueing, every invalidation must still
+// leave the order of the plain recursion, and walks must have been reused.
+TEST_F(InvalidationTest, KeptChildWalksLeaveThePlainOrder)
+{
+    std::mt19937 random(20261216);
+    int roundsWithReuse = 0;
+    static const char* const childStyles[] = {
+        "width: auto; height: auto; child-plane: horizontal;", "width: 30px; height: 12px;",
+        "width: auto; height: 10px;", "width: 40%; height: auto;", "width: 20px; height: 20%;",
+        "width: 10px; height: 10px; positioning: absolute;", "width: auto; height: auto; editable-text: true;"};
+    for (int round = 0; round < 6; ++round)
+    {
+        const std::string prefix = "k" + std::to_string(round) + "_";
+        Element* panel = Box(prefix + "panel", round % 2 == 0 ? "width: 300px; height: 200px;" : "width: 300px; height: auto;");
+        std::vector<Element*> elements{panel};
+        for (int index = 0; index < 30; ++index)
+        {
+            // Mostly plain rows, so that long ranges of them can be kept.
+            const char* style = childStyles[random() % 4 == 0 ? random() % 7 : random() % 3];
+            Element* child = Box(prefix + std::to_string(index), style, panel);
+            elements.push_back(child);
+            for (int cell = random() % 3; cell > 0; --cell)
+                elements.push_back(Box(prefix + std::to_string(index) + "c" + std::to_string(cell),
+                                       "width: 8px; height: 6px;", child));
+            if (random() % 6 == 0)
+                child->SetText("text");
+        }
+        auto pick = [&]() { return elements[random() % elements.size()]; };
+        int created = 0;
+        for (int step = 0; step < 500; ++step)
+        {
+            SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step));
+            Element* element = pick();
+            const int operation = random() % 16;
+            if (operation == 0)
+            {
+                static const char* const changes[][2] = {
+                    {"visible", "false"}, {"visible", "true"},  {"positioning", "absolute"}, {"positioning", "auto"},
+                    {"width", "auto"},    {"width", "50%"},     {"width", "25px"},           {"height", "auto"},
+                    {"height", "15px"},   {"font-size", "50%"}, {"font-size", "9pt"},        {"editable-text", "true"}};
+                const auto& change = changes[random() % (sizeof(changes) / sizeof(changes[0]))];
+                Style(element->id, change[0], change[1]);
+            }
+            else if (operation == 1)
+            {
+                element->SetText(random() % 2 == 0 ? "text" : "");
+            }
+            else if (operation == 2)
+            {
+                // The plain recursion is exponential in the depth: the tree stays shallow.
+                Element* parent = pick();
+                if (random() % 2 == 0 || parent->parent != panel || element->firstChild != nullptr)
+                    parent = panel;
+                if (random() % 3 == 0)
+                    elements.push_back(Box(prefix + "n" + std::to_string(created++), "width: 10px; height: auto;", parent));
+                else if (element != panel && parent != element && !parent->IsAncestor(element))
+                    parent->AttachChild(element);
+            }
+            else if (operation == 3)
+            {
+                if (element != panel && element->parent != nullptr)
+                    element->parent->DetachChild(element, random() % 2 == 0);
+            }
+            else if (operation == 4)
+            {
+                for (int count = random() % 6; count > 0 && server.validationQueue.head != nullptr; --count)
+                    server.validationQueue.Remove(server.validationQueue.head);
+                if (random() % 10 == 0)
+                    Validate();
+            }
+            else if (operation == 5)
+            {
+                ValidateCommand* const nodes[] = {&element->updatePositionCommand, &element->updateWidthCommand,
+                                                  &element->textCommand};
+                ValidateCommand* node = nodes[random() % 3];
+                if (random() % 2 == 0)
+                    server.validationQueue.Enqueue(node);
+                else
+                    server.validationQueue.Remove(node);
+            }
+            else
+            {
+                // Mostly the panel's own walks, which the kept walks serve.
+                Element& target = random() % 3 != 0 ? *panel : *element;
+                PlainInvalidation plain(Queue());
+                const int kind = random() % 5;
+                bool modelled = true;
+                try
+                {
+                    switch (kind)
+                    {
+                    case 0:
+                        plain.Width(target);
+                        break;
+                    case 1:
+                        plain.Height(target);
+                        break;
+                    case 2:
+                        plain.ChildrenWidth(target);
+                        break;
+                    case 3:
+                        plain.ChildrenHeight(target);
+                        break;
+                    default:
+                    {
+                        const ResolvedStyle& style = target.styleStack.resolved;
+                        plain.Width(target);
+                        plain.Height(target);
+                        plain.Position(target, true);
+                        plain.Enqueue(target.textCommand);
+                        if (style.width->format == Auto)
+                            plain.Width(target);
+                        if (style.height->format == Auto && style.fontSize->format != Percent)
+                            plain.Height(target);
+                        break;
+                    }
+                    }
+                }
+                catch (const PlainInvalidation::TooDeep&)
+                {
+                    modelled = false;
+                }
+                switch (kind)
+                {
+                case 0:
+                    target.InvalidateWidth();
+                    break;
+                case 1:
+                    target.InvalidateHeight();
+                    break;
+                case 2:
+                    target.InvalidateChildrenWidth();
+                    break;
+                case 3:
+                    target.InvalidateChildrenHeight();
+                    break;
+                default:
+                    server.InvalidateElement(target);
+                    break;
+                }
+                if (!modelled)
+                    continue;
+                ASSERT_EQ(Queue(), plain.queue);
+            }
+        }
+        if (panel->childWalks[0].movedInPass != 0 || panel->childWalks[1].movedInPass != 0)
+            ++roundsWithReuse;
+        ClearQueue();
+    }
+    EXPECT_GE(roundsWithReuse, 3);
+}
+
 // The server's invalidation of a whole element (and a style refresh, which
 // asks for the auto sizes first) leaves out size invalidations that a later
 // identical one repeats; the queue must end as with all of them.
@@ -528,6 +703,7 @@ TEST(CollectedInvalidationTest, TheQueueEndsAsWithoutCollecting)
     Server collecting(&DejaVuTestFonts());
     Server direct(&DejaVuTestFonts());
     direct.validationQueue.collectInvalidations = false;
+    direct.validationQueue.reuseChildWalks = false;
     Server* const servers[] = {&collecting, &direct};
     for (Server* server : servers)
     {

@@ -202,6 +202,71 @@ namespace BraxGUI
             ValidateCommand* last = nullptr;
         };
         FlowPositionRun flowPositionRun;
+        // A walk over this element's children for one axis (index 0 width,
+        // 1 height) leaves, for each child, a block of nodes in the queue.
+        // The blocks of a range of children, first to last in child order,
+        // are kept while they stay one block in the queue and nothing the
+        // walk read changes, so that the next walk moves them as a whole
+        // instead of walking the children again (see ChildWalks.h).
+        struct ChildWalkMemo
+        {
+            // 0 when there is none.
+            std::uint64_t id = 0;
+            std::uint64_t epoch = 0;
+            Element* first = nullptr;
+            Element* last = nullptr;
+            std::uint64_t firstIndex = 0;
+            std::uint64_t lastIndex = 0;
+            // What the walk read of this element.
+            std::uint8_t shape = 0;
+            // Which nodes the members' blocks hold, together.
+            std::uint8_t nodes = 0;
+            // Raised whenever a member's block is walked again.
+            std::uint64_t generation = 0;
+            // Walked right after the other axis's kept walk moved the same
+            // children: their blocks hold what that walk left them, and they
+            // can move only after it moves again, unchanged (its id and
+            // generation, and the range of its indices the members have).
+            bool afterOther = false;
+            std::uint64_t otherId = 0;
+            std::uint64_t otherGeneration = 0;
+            std::uint64_t otherFirstIndex = 0;
+            std::uint64_t otherLastIndex = 0;
+            // The last pass that touched one of the children before their
+            // blocks could be moved.
+            std::uint64_t touchedInPass = 0;
+            // The range whose blocks were moved last, and the pass: its
+            // children count as walked for the rest of that pass, whatever
+            // becomes of the range.
+            std::uint64_t movedInPass = 0;
+            std::uint64_t movedId = 0;
+            std::uint64_t movedFirstIndex = 0;
+            std::uint64_t movedLastIndex = 0;
+        };
+        ChildWalkMemo childWalks[2];
+        // This element's block in its parent's walks, per axis.
+        struct ChildWalkRecord
+        {
+            // The parent's ChildWalkMemo::id when the block belongs to it.
+            std::uint64_t memo = 0;
+            // Increases with the child order within one memo.
+            std::uint64_t index = 0;
+            ValidateCommand* first = nullptr;
+            ValidateCommand* last = nullptr;
+            // Which nodes the block holds (ChildWalkNode bits).
+            std::uint8_t nodes = 0;
+            // The pass marks of this element after its walk, and of the
+            // parent before and after it.
+            std::uint32_t marksAfter = 0;
+            std::uint32_t parentBefore = 0;
+            std::uint32_t parentAfter = 0;
+        };
+        ChildWalkRecord childWalkRecords[2];
+        // Called before a change of what invalidation walks read of this
+        // element (its sizes' kinds, positioning, visibility, text, font size
+        // kind, editable text, children): its parent's and grandparent's
+        // walks no longer hold for it.
+        void ForgetChildWalks();
         // Whether the child is counted in its parent's flow position run.
         bool IsFlowChild() const;
         // Brings this element's share of its parent's counts up to date with

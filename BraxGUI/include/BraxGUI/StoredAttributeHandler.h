@@ -112,7 +112,10 @@ namespace BraxGUI
         static void Resolve(StyleStack& stack, const Record* resolved)
         {
             if (ChangesWhatInvalidationReads(stack.resolved.*resolvedPointer, resolved))
+            {
                 stack.element->server->validationQueue.RunCollected();
+                stack.element->ForgetChildWalks();
+            }
             stack.resolved.*resolvedPointer = resolved;
         }
 
@@ -138,7 +141,12 @@ namespace BraxGUI
         static void RunCollectedInvalidations(StyleClass& styleClass)
         {
             if (styleClass.users.root != nullptr)
-                styleClass.users.root->value->element->server->validationQueue.RunCollected();
+            {
+                ValidationQueue& queue = styleClass.users.root->value->element->server->validationQueue;
+                queue.RunCollected();
+                // Every element inheriting the record reads it too.
+                queue.ForgetAllChildWalks();
+            }
         }
 
         // An element without a parent has nothing to inherit; it keeps the

@@ -44,6 +44,8 @@ namespace BraxGUI
         // of them the anchor) in front of the anchor as one block, keeping
         // their order.
         void MoveRunBefore(ValidateCommand* first, ValidateCommand* last, ValidateCommand* anchor);
+        // The same for the blocks of a kept child walk, which stay kept.
+        void MoveBlockBefore(ValidateCommand* first, ValidateCommand* last, ValidateCommand* anchor);
         bool IsQueued(const ValidateCommand* node) const;
 
         // A style refresh asks for the same invalidations many times over (one
@@ -65,6 +67,15 @@ namespace BraxGUI
 
         // Off only in tests, which compare the queue with and without it.
         bool collectInvalidations = true;
+        // Whether walks over many children move what an earlier walk left
+        // (Element::childWalks) instead of walking again; off only in tests.
+        bool reuseChildWalks = true;
+        // A kept walk holds only while this is its epoch: raised when a
+        // change may reach what any walk read (a style record edited in
+        // place, which every element inheriting it reads).
+        std::uint64_t childWalkEpoch = 1;
+        std::uint64_t childWalkIds = 0;
+        void ForgetAllChildWalks() { ++this->childWalkEpoch; }
 
         ValidateCommand* head = nullptr;
         ValidateCommand* tail = nullptr;

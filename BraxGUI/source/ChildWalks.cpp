@@ -1,0 +1,108 @@
+#include "ChildWalks.h"
+
+#include <BraxGUI/Server.h>
+#include <BraxGUI/ValidationQueue.h>
+
+namespace BraxGUI
+{
+    ChildWalkNode ChildWalkNodeOf(const ValidateCommand& node)
+    {
+        const Element& element = *node.element;
+        if (&node == &element.updateWidthCommand)
+            return ChildWalk_Width;
+        if (&node == &element.updateHeightCommand)
+            return ChildWalk_Height;
+        if (&node == &element.updatePositionCommand)
+            return ChildWalk_Position;
+        if (&node == &element.textCommand)
+            return ChildWalk_Text;
+        return ChildWalk_Font;
+    }
+
+    bool IsInChildWalk(const Element& parent, int axis, const Element& child)
+    {
+        const Element::ChildWalkMemo& memo = parent.childWalks[axis];
+        const Element::ChildWalkRecord& record = child.childWalkRecords[axis];
+        return memo.id != 0 && record.memo == memo.id && record.index >= memo.firstIndex
+               && record.index <= memo.lastIndex;
+    }
+
+    ValidateCommand* FirstNodeOfChildWalk(const Element& parent, int axis)
+    {
+        return parent.childWalks[axis].first->childWalkRecords[axis].first;
+    }
+
+    void SplitChildWalk(Element& parent, int axis, Element& child)
+    {
+        Element::ChildWalkMemo& memo = parent.childWalks[axis];
+        const std::uint64_t index = child.childWalkRecords[axis].index;
+        const std::uint64_t before = index - memo.firstIndex;
+        const std::uint64_t after = memo.lastIndex - index;
+        if (before == 0 && after == 0)
+        {
+            memo.id = 0;
+            return;
+        }
+        // The members are consecutive siblings with consecutive indices.
+        if (before >= after)
+        {
+            memo.last = child.prevSibling;
+            memo.lastIndex = index - 1;
+        }
+        else
+        {
+            memo.first = child.nextSibling;
+            memo.firstIndex = index + 1;
+        }
+    }
+
+    namespace
+    {
+        void ForgetIfHeld(Element& parent, Element& child, std::uint8_t node, const ValidateCommand& at,
+                          bool asAnchor)
+        {
+            for (int axis = 0; axis < 2; ++axis)
+            {
+                if (!IsInChildWalk(parent, axis, child) || (child.childWalkRecords[axis].nodes & node) == 0)
+                    continue;
+                // In front of the whole range the blocks stay one block.
+                if (asAnchor && &at == FirstNodeOfChildWalk(parent, axis))
+                    continue;
+                SplitChildWalk(parent, axis, child);
+            }
+        }
+    }
+
+    void ForgetChildWalksHolding(const ValidateCommand& node, bool asAnchor)
+    {
+        Element* element = node.element;
+        if (element == nullptr || element->parent == nullptr)
+            return;
+        const ChildWalkNode kind = ChildWalkNodeOf(node);
+        ForgetIfHeld(*element->parent, *element, kind, node, asAnchor);
+        Element* grandparent = element->parent->parent;
+        if (kind == ChildWalk_Position && grandparent != nullptr)
+            ForgetIfHeld(*grandparent, *element->parent, ChildWalk_ChildPositions, node, asAnchor);
+    }
+
+    void Element::ForgetChildWalks()
+    {
+        Element* parent = this->parent;
+        if (parent == nullptr)
+            return;
+        for (int axis = 0; axis < 2; ++axis)
+        {
+            if (IsInChildWalk(*parent, axis, *this))
+                SplitChildWalk(*parent, axis, *this);
+        }
+        // A grandparent's walk read whether this element is in its parent's flow.
+        if (Element* grandparent = parent->parent)
+        {
+            for (int axis = 0; axis < 2; ++axis)
+            {
+                if (IsInChildWalk(*grandparent, axis, *parent))
+                    SplitChildWalk(*grandparent, axis, *parent);
+            }
+        }
+    }
+}

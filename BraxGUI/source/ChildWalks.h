@@ -1,0 +1,48 @@
+#pragma once
+
+#include <BraxGUI/Element.h>
+
+#include <cstdint>
+
+// A walk over many children of one element for one axis (an invalidation of
+// their sizes) leaves each child's nodes as one block at the tail of the
+// queue, and the blocks of the children one after another. When the next
+// walk comes, the blocks of a range of children are often still there, in
+// order and untouched, and nothing the walk read has changed: it then moves
+// them as one block and counts each child's part of the walk as done, instead
+// of walking every child again. The element keeps the range
+// (Element::childWalks), each child its block (Element::childWalkRecords).
+// Whatever touches a block in the queue, or changes what a child's walk read,
+// takes that child out of the range; the element's own part is compared when
+// the range is moved.
+
+namespace BraxGUI
+{
+    // What a child's block holds.
+    enum ChildWalkNode : std::uint8_t
+    {
+        ChildWalk_Width = 1,
+        ChildWalk_Height = 2,
+        ChildWalk_Position = 4,
+        ChildWalk_Text = 8,
+        ChildWalk_Font = 16,
+        // The position nodes of the child's own flow children.
+        ChildWalk_ChildPositions = 32
+    };
+
+    ChildWalkNode ChildWalkNodeOf(const ValidateCommand& node);
+
+    // Whether the child's block belongs to the parent's kept walk.
+    bool IsInChildWalk(const Element& parent, int axis, const Element& child);
+
+    // The first node of the kept walk's blocks.
+    ValidateCommand* FirstNodeOfChildWalk(const Element& parent, int axis);
+
+    // Takes the child out of the parent's kept walk, keeping the larger part
+    // of the range on either side of it.
+    void SplitChildWalk(Element& parent, int axis, Element& child);
+
+    // The node leaves its place in the queue, or (asAnchor) a node is put in
+    // front of it: the walks whose blocks hold it no longer hold.
+    void ForgetChildWalksHolding(const ValidateCommand& node, bool asAnchor);
+}
