@@ -19,14 +19,6 @@ namespace BraxGUI
         return ChildWalk_Font;
     }
 
-    bool IsInChildWalk(const Element& parent, int axis, const Element& child)
-    {
-        const Element::ChildWalkMemo& memo = parent.childWalks[axis];
-        const Element::ChildWalkRecord& record = child.childWalkRecords[axis];
-        return memo.id != 0 && record.memo == memo.id && record.index >= memo.firstIndex
-               && record.index <= memo.lastIndex;
-    }
-
     ValidateCommand* FirstNodeOfChildWalk(const Element& parent, int axis)
     {
         return parent.childWalks[axis].first->childWalkRecords[axis].first;
@@ -78,10 +70,11 @@ namespace BraxGUI
         Element* element = node.element;
         if (element == nullptr || element->parent == nullptr)
             return;
-        const ChildWalkNode kind = ChildWalkNodeOf(node);
-        ForgetIfHeld(*element->parent, *element, kind, node, asAnchor);
+        // Most nodes belong to no kept walk: that is seen on their own element.
+        if (IsInAnyChildWalk(*element))
+            ForgetIfHeld(*element->parent, *element, ChildWalkNodeOf(node), node, asAnchor);
         Element* grandparent = element->parent->parent;
-        if (kind == ChildWalk_Position && grandparent != nullptr)
+        if (grandparent != nullptr && &node == &element->updatePositionCommand && IsInAnyChildWalk(*element->parent))
             ForgetIfHeld(*grandparent, *element->parent, ChildWalk_ChildPositions, node, asAnchor);
     }
 

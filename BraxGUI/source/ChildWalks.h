@@ -33,7 +33,21 @@ namespace BraxGUI
     ChildWalkNode ChildWalkNodeOf(const ValidateCommand& node);
 
     // Whether the child's block belongs to the parent's kept walk.
-    bool IsInChildWalk(const Element& parent, int axis, const Element& child);
+    inline bool IsInChildWalk(const Element& parent, int axis, const Element& child)
+    {
+        const Element::ChildWalkRecord& record = child.childWalkRecords[axis];
+        if (record.memo == 0)
+            return false;
+        const Element::ChildWalkMemo& memo = parent.childWalks[axis];
+        return record.memo == memo.id && record.index >= memo.firstIndex && record.index <= memo.lastIndex;
+    }
+
+    // False when no block of the element is kept by any walk: the cheap test
+    // that spares looking at the parent.
+    inline bool IsInAnyChildWalk(const Element& child)
+    {
+        return child.childWalkRecords[0].memo != 0 || child.childWalkRecords[1].memo != 0;
+    }
 
     // The first node of the kept walk's blocks.
     ValidateCommand* FirstNodeOfChildWalk(const Element& parent, int axis);

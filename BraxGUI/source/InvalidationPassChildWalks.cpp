@@ -8,6 +8,8 @@ namespace BraxGUI
     {
         void InvalidationPass::MarksFromChildWalks(Element& parent, Element& child, Element::InvalidationMarks& marks)
         {
+            if (!IsInAnyChildWalk(child))
+                return;
             for (int axis = 0; axis < 2; ++axis)
             {
                 if (MovedInPass(parent, axis, child))
@@ -28,9 +30,11 @@ namespace BraxGUI
 
         bool InvalidationPass::MovedInPass(const Element& parent, int axis, const Element& child) const
         {
-            const Element::ChildWalkMemo& memo = parent.childWalks[axis];
             const Element::ChildWalkRecord& record = child.childWalkRecords[axis];
-            return memo.movedInPass == this->pass && memo.movedId != 0 && record.memo == memo.movedId
+            if (record.memo == 0)
+                return false;
+            const Element::ChildWalkMemo& memo = parent.childWalks[axis];
+            return memo.movedInPass == this->pass && record.memo == memo.movedId
                    && record.index >= memo.movedFirstIndex && record.index <= memo.movedLastIndex;
         }
 
