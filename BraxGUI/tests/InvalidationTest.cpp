@@ -672,10 +672,94 @@ namespace
     }
 }
 
+namespace
+{
+    void ExpectTheQueueOfPlainPasses(const std::string& markup, int count, std::mt19937& random)
+    {
+        Server collecting(&DejaVuTestFonts());
+        Server direct(&DejaVuTestFonts());
+        direct.validationQueue.collectInvalidations = false;
+        direct.validationQueue.reuseChildWalks = false;
+        Server* const servers[] = {&collecting, &direct};
+        for (Server* server : servers)
+        {
+            server->SetViewportSize(640, 480);
+            ASSERT_TRUE(server->LoadFromXML(markup.c_str()));
+        }
+        ASSERT_EQ(QueueNames(collecting), QueueNames(direct));
+
+        std::vector<std::string> alive;
+        for (int index = 0; index < count; ++index)
+            alive.push_back("e" + std::to_string(index));
+        static const char* const changes[][2] = {
+            {"visible", "false"},        {"visible", "true"},      {"positioning", "relative"},
+            {"positioning", "auto"},     {"width", "auto"},        {"width", "50%"},
+            {"width", "12px"},           {"height", "auto"},       {"height", "30%"},
+            {"font-size", "50%"},        {"font-size", "8pt"},     {"editable-text", "true"},
+            {"child-plane", "horizontal"}, {"padding-left", "3px"}, {"margin-top", "2px"}};
+        for (int step = 0; step < 600 && !alive.empty(); ++step)
+        {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const std::string first = alive[random() % alive.size()];
+            const std::string second = alive[random() % alive.size()];
+            const int operation = random() % 14;
+            const auto& change = changes[random() % (sizeof(changes) / sizeof(changes[0]))];
+            const bool text = random() % 2 == 0;
+            for (Server* server : servers)
+            {
+                Element* a = server->GetElementByID(first.c_str());
+                Element* b = server->GetElementByID(second.c_str());
+                switch (operation)
+                {
+                case 0:
+                    if (a != b && !b->IsAncestor(a))
+                        b->AttachChild(a);
+                    break;
+                case 1:
+                    if (a->parent != nullptr)
+                        a->parent->DetachChild(a, true);
+                    break;
+                case 2:
+                    a->SetText(text ? "text" : "");
+                    break;
+                case 3:
+                    if (step % 3 == 0)
+                        server->DeleteElement(a, true);
+                    break;
+                case 4:
+                    while (server->validationQueue.head != nullptr)
+                    {
+                        ValidateCommand* node = server->validationQueue.head;
+                        node->Execute();
+                        server->validationQueue.Remove(node);
+                    }
+                    break;
+                case 5:
+                case 6:
+                    // The parent's walk over its children again, as after a
+                    // child was attached or detached.
+                    if (a->parent != nullptr)
+                        server->InvalidateElement(*a->parent);
+                    break;
+                default:
+                    a->SetStyle(change[0], change[1]);
+                    break;
+                }
+            }
+            // A deletion takes the element's children with it.
+            alive.erase(std::remove_if(alive.begin(), alive.end(),
+                                       [&](const std::string& id) { return collecting.GetElementByID(id.c_str()) == nullptr; }),
+                        alive.end());
+            ASSERT_EQ(QueueNames(collecting), QueueNames(direct));
+        }
+    }
+}
+
 // A style refresh and an attachment collect their invalidations and run each
 // distinct one once, and run what they collected before anything the passes
-// read changes. Through random style changes, moves, texts and deletions the
-// queue must end as when every invalidation runs at once.
+// read changes; walks over many children move what the last walk left.
+// Through random style changes, moves, texts and deletions the queue must end
+// as when every invalidation runs at once and every walk is taken again.
 TEST(CollectedInvalidationTest, TheQueueEndsAsWithoutCollecting)
 {
     std::mt19937 random(20261215);
@@ -700,73 +784,31 @@ TEST(CollectedInvalidationTest, TheQueueEndsAsWithoutCollecting)
     for (std::size_t closing = 0; closing < open.size(); ++closing)
         markup += "</div>";
 
-    Server collecting(&DejaVuTestFonts());
-    Server direct(&DejaVuTestFonts());
-    direct.validationQueue.collectInvalidations = false;
-    direct.validationQueue.reuseChildWalks = false;
-    Server* const servers[] = {&collecting, &direct};
-    for (Server* server : servers)
-    {
-        server->SetViewportSize(640, 480);
-        ASSERT_TRUE(server->LoadFromXML(markup.c_str()));
-    }
-    ASSERT_EQ(QueueNames(collecting), QueueNames(direct));
+    ExpectTheQueueOfPlainPasses(markup, count, random);
+}
 
-    std::vector<std::string> alive;
-    for (int index = 0; index < count; ++index)
-        alive.push_back("e" + std::to_string(index));
-    static const char* const changes[][2] = {
-        {"visible", "false"},        {"visible", "true"},      {"positioning", "relative"},
-        {"positioning", "auto"},     {"width", "auto"},        {"width", "50%"},
-        {"width", "12px"},           {"height", "auto"},       {"height", "30%"},
-        {"font-size", "50%"},        {"font-size", "8pt"},     {"editable-text", "true"},
-        {"child-plane", "horizontal"}, {"padding-left", "3px"}, {"margin-top", "2px"}};
-    for (int step = 0; step < 600 && !alive.empty(); ++step)
+// Fixed-size panels of many rows, each with a few cells.
+TEST(CollectedInvalidationTest, TheQueueOfWidePanelsEndsAsWithoutKeptWalks)
+{
+    std::mt19937 random(20261217);
+    static const char* const rowStyles[] = {"width: auto; height: auto; child-plane: horizontal;",
+                                            "width: 30px; height: 12px;", "width: auto; height: 10px;",
+                                            "width: 40%; height: auto;", "width: 10px; height: 8px; positioning: absolute;"};
+    static const char* const panelStyles[] = {"width: 300px; height: 200px;", "width: 300px; height: auto;",
+                                              "width: auto; height: 150px;"};
+    std::string markup;
+    int count = 0;
+    for (const char* panelStyle : panelStyles)
     {
-        SCOPED_TRACE("step " + std::to_string(step));
-        const std::string first = alive[random() % alive.size()];
-        const std::string second = alive[random() % alive.size()];
-        const int operation = random() % 12;
-        const auto& change = changes[random() % (sizeof(changes) / sizeof(changes[0]))];
-        const bool text = random() % 2 == 0;
-        for (Server* server : servers)
+        markup += "<div id='e" + std::to_string(count++) + "' style='" + panelStyle + "'>";
+        for (int row = 0; row < 15; ++row)
         {
-            Element* a = server->GetElementByID(first.c_str());
-            Element* b = server->GetElementByID(second.c_str());
-            switch (operation)
-            {
-            case 0:
-                if (a != b && !b->IsAncestor(a))
-                    b->AttachChild(a);
-                break;
-            case 1:
-                if (a->parent != nullptr)
-                    a->parent->DetachChild(a, true);
-                break;
-            case 2:
-                a->SetText(text ? "text" : "");
-                break;
-            case 3:
-                if (step % 3 == 0)
-                    server->DeleteElement(a, true);
-                break;
-            case 4:
-                while (server->validationQueue.head != nullptr)
-                {
-                    ValidateCommand* node = server->validationQueue.head;
-                    node->Execute();
-                    server->validationQueue.Remove(node);
-                }
-                break;
-            default:
-                a->SetStyle(change[0], change[1]);
-                break;
-            }
+            markup += "<div id='e" + std::to_string(count++) + "' style='" + rowStyles[random() % 4 == 0 ? random() % 5 : random() % 2] + "'>";
+            for (int cell = random() % 3; cell > 0; --cell)
+                markup += "<div id='e" + std::to_string(count++) + "' style='width: 8px; height: 6px;' />";
+            markup += "</div>";
         }
-        // A deletion takes the element's children with it.
-        alive.erase(std::remove_if(alive.begin(), alive.end(),
-                                   [&](const std::string& id) { return collecting.GetElementByID(id.c_str()) == nullptr; }),
-                    alive.end());
-        ASSERT_EQ(QueueNames(collecting), QueueNames(direct));
+        markup += "</div>";
     }
+    ExpectTheQueueOfPlainPasses(markup, count, random);
 }
