@@ -109,6 +109,10 @@ namespace BraxGUI
                 const bool afterOther = fresh && MovedInPass(element, 1 - index, *child);
                 if (IsInChildWalk(element, index, *child))
                     rewalkedMember = true;
+                // A kept walk of the other axis that came after this one's
+                // counts on the block this walk is about to replace.
+                if (element.childWalks[1 - index].afterOther && IsInChildWalk(element, 1 - index, *child))
+                    SplitChildWalk(element, 1 - index, *child);
                 const std::uint32_t parentBefore = WithoutVisibility(Marks(element).done);
                 ValidateCommand* frontBefore = this->front;
                 ChildWalkRecording recording{&element, child, fresh, false, 0};
