@@ -2,15 +2,31 @@
 
 #include <BraxGUI/StyleKeywords.h>
 #include <BraxGUI/StyleServer.h>
+#include <BraxGUI/StyleStack.h>
 
 #include <BraxCore/Assert.h>
 #include <BraxCore/Strings.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 namespace BraxGUI
 {
+    namespace
+    {
+        // The class is no standard layout (its users index is private), which
+        // the compiler supports for offsetof as long as there are no virtual bases.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+        const std::size_t recordOffsets[StoredStyleAttributeCount] = {
+#define BRAXGUI_OFFSET_ROW(handler, name, record, kind, effect) offsetof(StyleClass, handler),
+            BRAXGUI_STORED_STYLE_ATTRIBUTES(BRAXGUI_OFFSET_ROW)
+#undef BRAXGUI_OFFSET_ROW
+        };
+#pragma GCC diagnostic pop
+    }
+
     StyleClass::StyleClass(StyleServer* server, const char* name, std::int32_t nameLength)
         : server(server),
           name(BraxCore::Strings::Create(name, name != nullptr ? nameLength : 0)),
@@ -28,8 +44,19 @@ namespace BraxGUI
 
     StyleClass::~StyleClass()
     {
+        // The style server repairs every pointer away before it frees a class;
+        // a stack still counting this one would reach freed memory later.
+        while (this->referrers.root != nullptr)
+            this->referrers.root->value->ForgetReferredClass(this);
         std::free(this->name);
         std::free(this->includes);
+    }
+
+    StyleClass* StyleClass::Holding(const void* record, int attributeIndex)
+    {
+        BRAXCORE_ASSERT(attributeIndex >= 0 && attributeIndex < StoredStyleAttributeCount);
+        return reinterpret_cast<StyleClass*>(const_cast<char*>(static_cast<const char*>(record))
+                                             - recordOffsets[attributeIndex]);
     }
 
     BraxCore::String StyleClass::GetAttribute(const char* attributeName)

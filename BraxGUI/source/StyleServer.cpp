@@ -321,9 +321,10 @@ namespace BraxGUI
         if (containing(fallback) == fallback)
             fallback = this->undefinedClass;
         std::vector<StyleClass*> referred;
-        for (BraxCore::ListItem<StyleStack*>* item = this->stacks.root; item != nullptr; item = item->next)
+        for (StyleStack* referring : ReferringStacks(this->batchedDeletions.data(),
+                                                     static_cast<int>(this->batchedDeletions.size())))
         {
-            StyleStack& stack = *item->value;
+            StyleStack& stack = *referring;
             referred.clear();
             collect(stack, referred);
             if (referred.empty())
@@ -362,9 +363,10 @@ namespace BraxGUI
         }
         // Any stack may point into the classes, even one that never held them:
         // an inherited pointer stays when its element moves to another parent.
-        for (BraxCore::ListItem<StyleStack*>* item = this->stacks.root; item != nullptr; item = item->next)
+        // The classes know which.
+        for (StyleStack* referring : ReferringStacks(deleted, deletedCount))
         {
-            StyleStack& stack = *item->value;
+            StyleStack& stack = *referring;
             bool refers = false;
             for (int position = 0; position < deletedCount && !refers; ++position)
                 refers = stack.RefersTo(*deleted[position]);
@@ -373,6 +375,25 @@ namespace BraxGUI
             for (int index = 0; index < StoredStyleAttributeCount; ++index)
                 AttributeHandlers::repairStyleStackFunctions[index](stack, deleted, deletedCount, *fallback);
         }
+    }
+
+    std::vector<StyleStack*> StyleServer::ReferringStacks(StyleClass* const* deleted, int deletedCount) const
+    {
+        // In the order of the list of live stacks, which repairs walked whole
+        // before the classes counted their referrers: a repair may run the
+        // collected invalidations, whose order follows the stacks'.
+        std::vector<StyleStack*> referring;
+        for (int position = 0; position < deletedCount; ++position)
+        {
+            for (BraxCore::ListItem<StyleStack*>* item = deleted[position]->referrers.root; item != nullptr;
+                 item = item->next)
+                referring.push_back(item->value);
+        }
+        std::sort(referring.begin(), referring.end(), [](const StyleStack* first, const StyleStack* second) {
+            return first->registrationOrder < second->registrationOrder;
+        });
+        referring.erase(std::unique(referring.begin(), referring.end()), referring.end());
+        return referring;
     }
 
     void StyleServer::DestroyClassAndEventClasses(StyleClass* styleClass)
@@ -393,6 +414,7 @@ namespace BraxGUI
     void StyleServer::RegisterStack(StyleStack* stack)
     {
         stack->registration = this->stacks.Append(stack);
+        stack->registrationOrder = ++this->registeredStacks;
     }
 
     void StyleServer::UnregisterStack(StyleStack* stack)

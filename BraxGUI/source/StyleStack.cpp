@@ -7,18 +7,21 @@
 #include <BraxGUI/StyleNumber.h>
 #include <BraxGUI/StyleServer.h>
 
+#include <BraxCore/Assert.h>
 #include <BraxCore/Vector.h>
 
 namespace BraxGUI
 {
     StyleStack::StyleStack(Element* element)
-        : element(element), anchoredRight(false), anchoredBottom(false), refreshLock(0), registration(nullptr)
+        : element(element), anchoredRight(false), anchoredBottom(false), refreshLock(0), registration(nullptr),
+          registrationOrder(0)
     {
         StyleServer& styleServer = element->server->styleServer;
-        const StyleClass& base = *styleServer.GetBaseClass();
+        StyleClass& base = *styleServer.GetBaseClass();
 #define BRAXGUI_START_ROW(handler, name, record, kind, effect) this->resolved.handler = &base.handler;
         BRAXGUI_STORED_STYLE_ATTRIBUTES(BRAXGUI_START_ROW)
 #undef BRAXGUI_START_ROW
+        Refer(&base, StoredStyleAttributeCount);
         styleServer.RegisterStack(this);
     }
 
@@ -26,7 +29,59 @@ namespace BraxGUI
     {
         for (BraxCore::ListItem<StyleClass*>* item = this->classes.root; item != nullptr; item = item->next)
             item->value->RemoveUser(this);
+        for (const ReferredClass& referred : this->referredClasses)
+            delete referred.styleClass->referrers.Remove(referred.referrer);
         this->element->server->styleServer.UnregisterStack(this);
+    }
+
+    void StyleStack::NoteRepointed(int attributeIndex, const void* before, const void* after)
+    {
+        if (before == after)
+            return;
+        StyleClass* from = StyleClass::Holding(before, attributeIndex);
+        StyleClass* to = StyleClass::Holding(after, attributeIndex);
+        if (from == to)
+            return;
+        Unrefer(from);
+        Refer(to, 1);
+    }
+
+    void StyleStack::Refer(StyleClass* styleClass, std::int32_t pointers)
+    {
+        for (ReferredClass& referred : this->referredClasses)
+        {
+            if (referred.styleClass == styleClass)
+            {
+                referred.pointers += pointers;
+                return;
+            }
+        }
+        this->referredClasses.push_back(ReferredClass{styleClass, pointers, styleClass->referrers.Append(this)});
+    }
+
+    void StyleStack::Unrefer(StyleClass* styleClass)
+    {
+        // Every pointer is counted from the stack's construction on.
+        std::vector<ReferredClass>::iterator referred = this->referredClasses.begin();
+        while (referred != this->referredClasses.end() && referred->styleClass != styleClass)
+            ++referred;
+        BRAXCORE_ASSERT(referred != this->referredClasses.end());
+        if (--referred->pointers == 0)
+            ForgetReferredClass(styleClass);
+    }
+
+    void StyleStack::ForgetReferredClass(StyleClass* styleClass)
+    {
+        for (std::size_t position = 0; position < this->referredClasses.size(); ++position)
+        {
+            ReferredClass& referred = this->referredClasses[position];
+            if (referred.styleClass != styleClass)
+                continue;
+            delete styleClass->referrers.Remove(referred.referrer);
+            referred = this->referredClasses.back();
+            this->referredClasses.pop_back();
+            return;
+        }
     }
 
     void StyleStack::InsertOnTop(StyleClass* styleClass)

@@ -116,6 +116,7 @@ namespace BraxGUI
                 stack.element->server->validationQueue.RunCollected();
                 stack.element->ForgetChildWalks();
             }
+            stack.NoteRepointed(index, stack.resolved.*resolvedPointer, resolved);
             stack.resolved.*resolvedPointer = resolved;
         }
 

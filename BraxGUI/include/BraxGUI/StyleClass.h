@@ -56,6 +56,11 @@ namespace BraxGUI
         void AddUser(StyleStack* stack);
         void RemoveUser(StyleStack* stack);
 
+        // The class whose record of the attribute lies at the address: every
+        // resolved pointer designates the record of its own attribute in some
+        // class, at the same place in each.
+        static StyleClass* Holding(const void* record, int attributeIndex);
+
         StyleServer* server;
         char* name;
         std::int32_t eventIndex;
@@ -80,6 +85,13 @@ namespace BraxGUI
         StyleEventClassEntry eventClasses[StyleEventCount];
         bool anchoredRight;
         bool anchoredBottom;
+
+        // The live stacks with a resolved pointer into this class's records,
+        // each once (the stack counts its pointers, StyleStack::referredClasses).
+        // Whether they hold the class or not: an inherited pointer stays when its
+        // element moves to another parent, and a detached class keeps the
+        // pointers it decided. Deleting the class repairs exactly these stacks.
+        BraxCore::List<StyleStack*> referrers;
 
     private:
         // Where each user stands in users: a class such as "*" has every

@@ -88,9 +88,13 @@ namespace BraxGUI
         void RepairResolvedPointers(StyleClass* const* deleted, int deletedCount);
         void DestroyClassAndEventClasses(StyleClass* styleClass);
         void RepairBatchedPointers();
+        // The live stacks with a resolved pointer into any of the classes, in
+        // the order of the list of live stacks.
+        std::vector<StyleStack*> ReferringStacks(StyleClass* const* deleted, int deletedCount) const;
 
         std::int32_t deletionBatchDepth = 0;
         std::vector<StyleClass*> batchedDeletions;
+        std::uint64_t registeredStacks = 0;
 
         friend class StyleScriptReader;
     };

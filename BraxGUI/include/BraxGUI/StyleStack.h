@@ -6,6 +6,7 @@
 #include <BraxCore/List.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace BraxGUI
 {
@@ -53,6 +54,21 @@ namespace BraxGUI
         // Some resolved pointer designates a record of the class.
         bool RefersTo(const StyleClass& styleClass) const;
 
+        // To be called before the attribute's resolved pointer moves from one
+        // record to another: keeps the count of pointers per class.
+        void NoteRepointed(int attributeIndex, const void* before, const void* after);
+        // Drops the class from the counts (it is being freed).
+        void ForgetReferredClass(StyleClass* styleClass);
+
+        // A class that resolved pointers of this stack designate, how many of
+        // them, and this stack's entry in the class's referrers.
+        struct ReferredClass
+        {
+            StyleClass* styleClass;
+            std::int32_t pointers;
+            BraxCore::ListItem<StyleStack*>* referrer;
+        };
+
         Element* element;
         BraxCore::List<StyleClass*> classes;
         ResolvedStyle resolved;
@@ -60,10 +76,17 @@ namespace BraxGUI
         bool anchoredBottom;
         std::int32_t refreshLock;
 
-        // This stack's entry in the style server's list of live stacks.
+        // This stack's entry in the style server's list of live stacks, and
+        // its place in that list's order (later registrations count higher).
         BraxCore::ListItem<StyleStack*>* registration;
+        std::uint64_t registrationOrder;
+
+        // A stack designates records of a handful of classes at most.
+        std::vector<ReferredClass> referredClasses;
 
     private:
         void InsertOnTop(StyleClass* styleClass);
+        void Refer(StyleClass* styleClass, std::int32_t pointers);
+        void Unrefer(StyleClass* styleClass);
     };
 }
