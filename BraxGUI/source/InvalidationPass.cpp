@@ -164,10 +164,15 @@ namespace BraxGUI
         {
             if (!Begin(element, axis.percentChildrenStep))
                 return;
-            for (Element* child = element.lastChild; child != nullptr; child = child->prevSibling)
+            // Often the only one is the last child, just attached with the
+            // default width: the walk stops once all were found.
+            std::uint32_t remaining = PercentChildren(axis, element);
+            for (Element* child = element.lastChild; child != nullptr && remaining > 0; child = child->prevSibling)
             {
-                if (IsPercentSize(axis, *child))
-                    Size(axis, *child);
+                if (!IsPercentSize(axis, *child))
+                    continue;
+                --remaining;
+                Size(axis, *child);
             }
         }
 
