@@ -93,6 +93,9 @@ namespace BraxGUI
                     {
                         movedFirst = memo.first;
                         movedLast = memo.last;
+                        // A range holds children of one kind only.
+                        if (range.count != 0 && range.afterOther != memo.afterOther)
+                            closeRange();
                         if (range.count == 0)
                             range.last = movedLast;
                         range.first = movedFirst;
