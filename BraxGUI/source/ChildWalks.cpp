@@ -48,6 +48,15 @@ namespace BraxGUI
         }
     }
 
+    void TakeOutOfChildWalks(Element& parent, Element& child)
+    {
+        for (int axis = 0; axis < 2; ++axis)
+        {
+            if (IsInChildWalk(parent, axis, child))
+                SplitChildWalk(parent, axis, child);
+        }
+    }
+
     namespace
     {
         void ForgetIfHeld(Element& parent, Element& child, std::uint8_t node, const ValidateCommand& at,
@@ -83,19 +92,9 @@ namespace BraxGUI
         Element* parent = this->parent;
         if (parent == nullptr)
             return;
-        for (int axis = 0; axis < 2; ++axis)
-        {
-            if (IsInChildWalk(*parent, axis, *this))
-                SplitChildWalk(*parent, axis, *this);
-        }
+        TakeOutOfChildWalks(*parent, *this);
         // A grandparent's walk read whether this element is in its parent's flow.
-        if (Element* grandparent = parent->parent)
-        {
-            for (int axis = 0; axis < 2; ++axis)
-            {
-                if (IsInChildWalk(*grandparent, axis, *parent))
-                    SplitChildWalk(*grandparent, axis, *parent);
-            }
-        }
+        if (parent->parent != nullptr)
+            TakeOutOfChildWalks(*parent->parent, *parent);
     }
 }

@@ -56,6 +56,9 @@ namespace BraxGUI
     // of the range on either side of it.
     void SplitChildWalk(Element& parent, int axis, Element& child);
 
+    // The same for the kept walks of both axes that hold the child.
+    void TakeOutOfChildWalks(Element& parent, Element& child);
+
     // The node leaves its place in the queue, or (asAnchor) a node is put in
     // front of it: the walks whose blocks hold it no longer hold.
     void ForgetChildWalksHolding(const ValidateCommand& node, bool asAnchor);

@@ -28,7 +28,7 @@ namespace BraxGUI
                 {
                     // Touched before any walk of the children: it cannot
                     // be part of one.
-                    LeaveChildWalks(element, *element.firstChild);
+                    TakeOutOfChildWalks(element, *element.firstChild);
                     PositionWithSiblings(*element.firstChild);
                 }
                 ChildrenSize(axis, element);

@@ -188,7 +188,6 @@ namespace BraxGUI
             // what its walk did; one touched before the move keeps the walk
             // from moving.
             void MarksFromChildWalks(Element& parent, Element& child, Element::InvalidationMarks& marks);
-            static void LeaveChildWalks(Element& parent, Element& child);
             bool MovedInPass(const Element& parent, int axis, const Element& child) const;
 
             // Element::IsVisible, remembered for the pass: a pass climbs a

@@ -19,15 +19,6 @@ namespace BraxGUI
             }
         }
 
-        void InvalidationPass::LeaveChildWalks(Element& parent, Element& child)
-        {
-            for (int axis = 0; axis < 2; ++axis)
-            {
-                if (IsInChildWalk(parent, axis, child))
-                    SplitChildWalk(parent, axis, child);
-            }
-        }
-
         bool InvalidationPass::MovedInPass(const Element& parent, int axis, const Element& child) const
         {
             const Element::ChildWalkRecord& record = child.childWalkRecords[axis];
@@ -63,7 +54,6 @@ namespace BraxGUI
             Element::ChildWalkMemo& memo = element.childWalks[index];
             const std::uint8_t shape = Shape(element);
             bool movable = memo.id != 0 && memo.epoch == this->queue.childWalkEpoch && memo.shape == shape;
-            bool rewalkedMember = false;
             const std::uint64_t movedId = memo.id;
             Element* movedFirst = nullptr;
             Element* movedLast = nullptr;
@@ -110,8 +100,6 @@ namespace BraxGUI
                 // moved walk left.
                 const bool fresh = child->invalidationMarks.pass != this->pass;
                 const bool afterOther = fresh && MovedInPass(element, 1 - index, *child);
-                if (IsInChildWalk(element, index, *child))
-                    rewalkedMember = true;
                 // A kept walk of the other axis that came after this one's
                 // counts on the block this walk is about to replace.
                 if (element.childWalks[1 - index].afterOther && IsInChildWalk(element, 1 - index, *child))
@@ -154,8 +142,6 @@ namespace BraxGUI
                 child = child->prevSibling;
             }
             closeRange();
-            if (rewalkedMember)
-                ++memo.generation;
             KeepWalk(element, index, shape, best, movedId, movedFirst, movedLast);
         }
 
@@ -170,7 +156,7 @@ namespace BraxGUI
             if (memo.afterOther)
             {
                 if (other.movedInPass != this->pass || other.movedId != memo.otherId
-                    || other.generation != memo.otherGeneration || memo.otherFirstIndex < other.movedFirstIndex
+                    || memo.otherFirstIndex < other.movedFirstIndex
                     || memo.otherLastIndex > other.movedLastIndex)
                     return false;
             }
@@ -241,7 +227,6 @@ namespace BraxGUI
             {
                 const Element::ChildWalkMemo& other = element.childWalks[1 - index];
                 memo.otherId = other.movedId;
-                memo.otherGeneration = other.generation;
                 memo.otherFirstIndex = range.first->childWalkRecords[1 - index].index;
                 memo.otherLastIndex = range.last->childWalkRecords[1 - index].index;
             }

@@ -221,15 +221,13 @@ namespace BraxGUI
             std::uint8_t shape = 0;
             // Which nodes the members' blocks hold, together.
             std::uint8_t nodes = 0;
-            // Raised whenever a member's block is walked again.
-            std::uint64_t generation = 0;
             // Walked right after the other axis's kept walk moved the same
             // children: their blocks hold what that walk left them, and they
-            // can move only after it moves again, unchanged (its id and
-            // generation, and the range of its indices the members have).
+            // can move only after it moves again with them (its id and the
+            // range of its indices the members have); walking one of them
+            // again on that axis takes it out of this range.
             bool afterOther = false;
             std::uint64_t otherId = 0;
-            std::uint64_t otherGeneration = 0;
             std::uint64_t otherFirstIndex = 0;
             std::uint64_t otherLastIndex = 0;
             // The last pass that touched one of the children before their
