@@ -3,9 +3,14 @@
 #include <BraxCore/ErrorHandler.h>
 #include <BraxCore/IO.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 // The cache file: 32-bit little-endian integers, no padding, no NULs.
@@ -108,6 +113,37 @@ namespace BraxType
                 written = WriteText(file, word->start, static_cast<std::size_t>(word->end - word->start));
             return written;
         }
+
+        // A new file next to the path, created with the permissions a plain
+        // open would give the cache; its path, and the stream in file (null
+        // when none could be made, errno telling why).
+        std::string OpenTemporaryBeside(const char* path, std::FILE*& file)
+        {
+            static std::atomic<unsigned> counter{0};
+            file = nullptr;
+            for (int attempt = 0; attempt < 100; ++attempt)
+            {
+                std::string temporaryPath = std::string(path) + "." + std::to_string(getpid()) + "."
+                    + std::to_string(counter.fetch_add(1)) + ".tmp";
+                int descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (descriptor < 0)
+                {
+                    if (errno == EEXIST)
+                        continue;
+                    return std::string();
+                }
+                file = fdopen(descriptor, "wb");
+                if (file == nullptr)
+                {
+                    int error = errno;
+                    close(descriptor);
+                    std::remove(temporaryPath.c_str());
+                    errno = error;
+                }
+                return temporaryPath;
+            }
+            return std::string();
+        }
     }
 
     bool Cache::ReadFile(std::FILE* file)
@@ -148,7 +184,11 @@ namespace BraxType
         if (this->absolutePath == nullptr || this->absolutePath[0] == '\0')
             return false;
 
-        std::FILE* file = BraxCore::IO::Open(BraxCore::IO::OpenWrite, this->absolutePath);
+        // Written beside the cache and renamed over it, so that another
+        // process reading the cache meanwhile finds the old file or the new
+        // one, never a truncated one, and a failed write keeps the old file.
+        std::FILE* file = nullptr;
+        std::string temporaryPath = OpenTemporaryBeside(this->absolutePath, file);
         if (file == nullptr)
         {
             BraxCore::PostError("BraxType::Cache::WriteFile() - Error Opening File: %d", errno);
@@ -160,8 +200,13 @@ namespace BraxType
             written = WriteEntry(file, this->entries.buffer[index]->value);
         if (std::fclose(file) != 0)
             written = false;
+        if (written && std::rename(temporaryPath.c_str(), this->absolutePath) != 0)
+            written = false;
         if (!written)
+        {
+            std::remove(temporaryPath.c_str());
             BraxCore::PostError("%s", "BraxType::Cache::WriteFile() - Error Writing File.");
+        }
         return written;
     }
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -178,4 +180,45 @@ TEST_F(CacheFileTest, AnUnwritableCacheFileIsReported)
     }
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_EQ(errors.messages[0].rfind("BraxType::Cache::WriteFile() - Error Opening File: ", 0), 0u);
+}
+
+TEST_F(CacheFileTest, AReaderOfTheOldFileKeepsItWholeWhileTheCacheIsWritten)
+{
+    // The entry of the missing font is dropped, so the new file differs.
+    const std::vector<unsigned char> old =
+        CacheFileBytes().Header(2).Entry(fontA, "A", {}).Entry(folder.File("gone.ttf"), "Gone", {}).bytes;
+    folder.Write("fonts.cache", old);
+    std::FILE* reader = std::fopen(cacheFile.c_str(), "rb");
+    ASSERT_NE(reader, nullptr);
+    {
+        Cache writer(cacheFile.c_str());
+        EXPECT_EQ(writer.entries.count, 1u);
+    }
+    std::vector<unsigned char> seen(old.size() + 1);
+    EXPECT_EQ(std::fread(seen.data(), 1, seen.size(), reader), old.size());
+    seen.resize(old.size());
+    EXPECT_EQ(seen, old);
+    std::fclose(reader);
+
+    // The new file took the old one's place and nothing else was left behind.
+    EXPECT_EQ(folder.Read("fonts.cache"), CacheFileBytes().Header(1).Entry(fontA, "A", {}).bytes);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.ttf", "b.ttf", "fonts.cache"}));
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(CacheFileTest, ACacheThatCannotReplaceItsFileKeepsNoTemporaryFile)
+{
+    // A folder in the cache's place: reading it finds no magic, and no file
+    // can be renamed over it.
+    std::filesystem::create_directory(cacheFile);
+    {
+        Cache cache(cacheFile.c_str());
+    }
+    EXPECT_EQ(errors.messages, (std::vector<std::string>{"BraxType::Cache::ReadFile() - Not a font cache file.",
+                                                         "BraxType::Cache::WriteFile() - Error Writing File."}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), std::filesystem::directory_iterator()), 3);
 }
