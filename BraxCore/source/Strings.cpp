@@ -30,6 +30,14 @@ namespace BraxCore
                     remaining -= bytes;
             }
 
+            // Names are mostly ASCII, whose bytes are their code points: while
+            // both texts go on with such a byte they are compared undecoded.
+            bool BothAtASCII(const char* a, std::int32_t sizeA, const char* b, std::int32_t sizeB)
+            {
+                return a != nullptr && b != nullptr && sizeA != 0 && sizeB != 0
+                    && static_cast<unsigned char>(*a) - 1u < 0x7Fu && static_cast<unsigned char>(*b) - 1u < 0x7Fu;
+            }
+
             bool IsMember(std::int32_t codePoint, const char* delimiters)
             {
                 if (delimiters == nullptr)
@@ -128,6 +136,16 @@ namespace BraxCore
         {
             for (;;)
             {
+                if (BothAtASCII(a, sizeA, b, sizeB))
+                {
+                    const unsigned char ca = static_cast<unsigned char>(*a++);
+                    const unsigned char cb = static_cast<unsigned char>(*b++);
+                    Consume(sizeA, 1);
+                    Consume(sizeB, 1);
+                    if (ca != cb)
+                        return ca < cb ? -1 : 1;
+                    continue;
+                }
                 std::int32_t ca = NextChar(a, sizeA);
                 std::int32_t cb = NextChar(b, sizeB);
                 if (ca != cb)
@@ -141,6 +159,16 @@ namespace BraxCore
         {
             for (;;)
             {
+                if (BothAtASCII(a, sizeA, b, sizeB))
+                {
+                    const std::int32_t ca = static_cast<unsigned char>(*a++);
+                    const std::int32_t cb = static_cast<unsigned char>(*b++);
+                    Consume(sizeA, 1);
+                    Consume(sizeB, 1);
+                    if (ToUpperASCII(ca) != ToUpperASCII(cb))
+                        return false;
+                    continue;
+                }
                 std::int32_t ca = NextChar(a, sizeA);
                 std::int32_t cb = NextChar(b, sizeB);
                 if (ToUpperASCII(ca) != ToUpperASCII(cb))

@@ -155,6 +155,11 @@ TEST(StringsCompare, OrdersByCodePointWithTheEndAsZero)
         // A sized range equals a NUL-terminated text with the same code points.
         {"key=value", 3, "key", -1, 0},
         {"key=value", 3, "key=", -1, -1},
+        // ASCII meeting a longer sequence part way, and a stray continuation byte.
+        {"a\xC3\xA9", -1, "az", -1, 1},
+        {"az", -1, "a\xC3\xA9", -1, -1},
+        {"ab", 1, "a\xC3\xA9", 1, 0},
+        {"a\x80", -1, "a", -1, 1},
     };
     for (const Case& c : cases)
     {
@@ -174,6 +179,7 @@ TEST(StringsEqualsIgnoreCase, FoldsOnlyAsciiLetters)
         {"Italic text", 6, "ITALIC", -1, true},
         {"", -1, nullptr, -1, true},
         {"[", -1, "{", -1, false},
+        {"x\xC3\xA9Y", -1, "X\xC3\xA9y", -1, true},
     };
     for (const Case& c : cases)
     {
