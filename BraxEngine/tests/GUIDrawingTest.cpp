@@ -119,7 +119,9 @@ TEST_F(GUIDrawingTest, QuadsBlendWhenTranslucentOrOfRGBA8AndDrawNothingWhenInvis
         ASSERT_NE(texture->rendererData, nullptr);
         EXPECT_TRUE(gl.Has(GLCall("glBindTexture", {GL_TEXTURE_2D, double(texture->rendererData->texture)})));
         if (c.image == nullptr)
+        {
             EXPECT_EQ(texture, Renderer::whiteTexture);
+        }
     }
     // One texture per image, however many quads show it.
     EXPECT_EQ(GUIResources::CountImageTextures(), 2);

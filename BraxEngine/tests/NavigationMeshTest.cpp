@@ -221,7 +221,9 @@ TEST(NavigationMesh, SteepBoxBlocksButCarriesNoSurface)
     BraxCore::Vector<glm::vec3> path;
     // Nothing is walkable on top of the pillar: a start there lands on the floor.
     if (mesh.FindPath({0, 4.1f, 0}, {-8, 0, -8}, path))
+    {
         EXPECT_LT(path[0].y, 1.0f);
+    }
     BraxCore::Vector<glm::vec3> around;
     ASSERT_TRUE(mesh.FindPath({-5, 0, 0}, {5, 0, 0}, around));
     EXPECT_GE(around.count, 3u);  // turns around the pillar

@@ -82,7 +82,9 @@ TEST_F(RendererTest, AnisotropyIsSentAtLeastOneAndOnlyWithTheExtension)
         Renderer::SyncTexture2D(&texture);
         EXPECT_EQ(gl.Count(GLCall("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT})), c.sent != 0);
         if (c.sent != 0)
+        {
             EXPECT_TRUE(gl.Has(TexParameter(GL_TEXTURE_MAX_ANISOTROPY_EXT, c.sent)));
+        }
     }
 }
 

@@ -86,7 +86,9 @@ TEST_F(ShaderRuntimeTest, ProgramsCompileAtOnceAndRefuseWhatGLSLCannotTake)
         // A clean compilation leaves no listing; a failed one always tells why.
         EXPECT_EQ(cgGetLastListing(context) != nullptr, !c.compiles);
         if (!c.compiles && c.sourceStrings != 0)
+        {
             EXPECT_EQ(gl.Count("glDeleteShader"), 1);
+        }
         cgDestroyProgram(program);
     }
 }

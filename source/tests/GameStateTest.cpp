@@ -23,11 +23,6 @@ namespace
         (void)loaded;
         return fonts;
     }
-
-    bool OwnVisible(const BraxGUI::Element* element)
-    {
-        return element != nullptr && GUIScreen::IsOwnVisible(element);
-    }
 }
 
 // The game's states and screens over the shipped documents, in a real GUI

@@ -46,7 +46,9 @@ TEST_F(GlowStickTest, LightFadesToHalfAtHalfItsLifeAndIsGoneAtTheEndWhileTheStic
     glm::vec3 emissive;
     const bool hasMaterial = EmissiveColour(stick->GetSceneNode(), emissive);
     if (hasMaterial)
+    {
         EXPECT_EQ(glm::vec3(1.5f), emissive);
+    }
 
     stick->OnUpdate(0.25);
     stick->OnUpdate(0.25);
@@ -83,7 +85,9 @@ TEST_F(GlowStickTest, LifeTimeReloadedToZeroOrBelowWhileGlowingDarkensTheStickIn
         EXPECT_EQ(glm::vec3(0), Light(*stick)->colour);
         glm::vec3 emissive;
         if (EmissiveColour(stick->GetSceneNode(), emissive))
+        {
             EXPECT_EQ(glm::vec3(0), emissive);
+        }
     }
 }
 

@@ -105,7 +105,9 @@ TEST_F(ProjectileTest, HitOnAnActorHurtsItAndThrowsDarkRedSparksAlongTheNormalOn
             Step(1.0 / 60.0);
         EXPECT_TRUE(ObjectsInScene<Projectile>().empty());
         if (enemy != nullptr)
+        {
             EXPECT_EQ(c.health, enemy->GetHealth());
+        }
 
         glm::vec3 expected = c.actor ? glm::vec3(-1, 0, 0) : glm::normalize(glm::vec3(-1, 0, -1));
         std::vector<HitParticle*> sparks = ObjectsInScene<HitParticle>();
@@ -115,7 +117,9 @@ TEST_F(ProjectileTest, HitOnAnActorHurtsItAndThrowsDarkRedSparksAlongTheNormalOn
             // Where the engine's emissive material is in the data folder.
             glm::vec3 colour;
             if (EmissiveColour(spark->GetSceneNode(), colour))
+            {
                 EXPECT_EQ(c.colour, colour);
+            }
             glm::vec3 velocity = Velocity(*spark);
             // Speed 5, turned by three angles of at most 20 degrees each; sparks fall, so
             // only the first update's velocity is checked loosely.

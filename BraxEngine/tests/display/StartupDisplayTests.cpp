@@ -87,7 +87,9 @@ namespace
                     previous = found;
             }
             if (!c.started)
+            {
                 EXPECT_EQ(log.find("Initializing Texture Library..."), std::string::npos);
+            }
         }
     }
 }
