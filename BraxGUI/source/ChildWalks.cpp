@@ -74,12 +74,9 @@ namespace BraxGUI
         }
     }
 
-    void ForgetChildWalksHolding(const ValidateCommand& node, bool asAnchor)
+    void ForgetKeptChildWalksHolding(const ValidateCommand& node, bool asAnchor)
     {
         Element* element = node.element;
-        if (element == nullptr || element->parent == nullptr)
-            return;
-        // Most nodes belong to no kept walk: that is seen on their own element.
         if (IsInAnyChildWalk(*element))
             ForgetIfHeld(*element->parent, *element, ChildWalkNodeOf(node), node, asAnchor);
         Element* grandparent = element->parent->parent;

@@ -61,5 +61,17 @@ namespace BraxGUI
 
     // The node leaves its place in the queue, or (asAnchor) a node is put in
     // front of it: the walks whose blocks hold it no longer hold.
-    void ForgetChildWalksHolding(const ValidateCommand& node, bool asAnchor);
+    void ForgetKeptChildWalksHolding(const ValidateCommand& node, bool asAnchor);
+
+    // Every queue change asks; most nodes belong to no kept walk, which is
+    // seen on their own element and, for a position node, on its parent.
+    inline void ForgetChildWalksHolding(const ValidateCommand& node, bool asAnchor)
+    {
+        const Element* element = node.element;
+        if (element == nullptr || element->parent == nullptr)
+            return;
+        if (IsInAnyChildWalk(*element)
+            || (&node == &element->updatePositionCommand && IsInAnyChildWalk(*element->parent)))
+            ForgetKeptChildWalksHolding(node, asAnchor);
+    }
 }

@@ -226,7 +226,7 @@ namespace BraxGUI
                    && run.last == &end->updatePositionCommand && end->parent == &element && end->IsFlowChild();
         }
 
-        Element::InvalidationMarks& InvalidationPass::Marks(Element& element)
+        Element::InvalidationMarks& InvalidationPass::MarksWhileRecordingOrFirst(Element& element)
         {
             if (this->recording != nullptr && !this->inVisibility && &element != this->recording->child
                 && &element != this->recording->parent)
@@ -257,21 +257,6 @@ namespace BraxGUI
                 marks.done |= Visibility_Known | (visible ? Visibility_Visible : 0u);
             }
             return (marks.done & Visibility_Visible) != 0;
-        }
-
-        bool InvalidationPass::Begin(Element& element, std::uint32_t step)
-        {
-            Element::InvalidationMarks& marks = Marks(element);
-            if ((marks.done & step) != 0)
-                return false;
-            marks.done |= step;
-            // Work on the parent may move any sibling's nodes.
-            if (this->recording != nullptr && &element == this->recording->parent)
-            {
-                this->recording->clean = false;
-                this->recording->parentWork = true;
-            }
-            return true;
         }
 
         void InvalidationPass::Queue(ValidateCommand& node, Element& element, std::uint32_t step)

@@ -182,7 +182,18 @@ namespace BraxGUI
             // flow child: a cheap guard on top of the queue and the tree
             // clearing it. Children attached later come behind its end.
             static bool RunStartsTheFlow(const Element& element);
-            Element::InvalidationMarks& Marks(Element& element);
+
+            // A climb up a deep chain looks at each ancestor's marks a dozen
+            // times: the common case, marks of this pass outside any child
+            // walk's recording, stays inline.
+            Element::InvalidationMarks& Marks(Element& element)
+            {
+                Element::InvalidationMarks& marks = element.invalidationMarks;
+                if (marks.pass == this->pass && this->recording == nullptr)
+                    return marks;
+                return MarksWhileRecordingOrFirst(element);
+            }
+            Element::InvalidationMarks& MarksWhileRecordingOrFirst(Element& element);
 
             // A child whose block a kept walk moved in this pass has done
             // what its walk did; one touched before the move keeps the walk
@@ -196,7 +207,20 @@ namespace BraxGUI
             bool IsVisible(Element& element);
 
             // False when the step was taken for the element in this pass already.
-            bool Begin(Element& element, std::uint32_t step);
+            bool Begin(Element& element, std::uint32_t step)
+            {
+                Element::InvalidationMarks& marks = Marks(element);
+                if ((marks.done & step) != 0)
+                    return false;
+                marks.done |= step;
+                // Work on the parent may move any sibling's nodes.
+                if (this->recording != nullptr && &element == this->recording->parent)
+                {
+                    this->recording->clean = false;
+                    this->recording->parentWork = true;
+                }
+                return true;
+            }
 
             // Walking backwards, a node's first sighting is its last queueing:
             // it goes in front of the nodes sighted before it.

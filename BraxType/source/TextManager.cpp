@@ -161,7 +161,14 @@ namespace BraxType
             return true;
         for (auto* section = this->lines.root->value->sections.root; section != nullptr; section = section->next)
         {
-            if (BraxCore::Strings::GetCharacterCount(section->value->text) != 0)
+            // One character is enough: a long text is not counted through,
+            // and an empty one or one starting with a single-byte character
+            // needs no decoding.
+            const char* text = section->value->text;
+            if (text == nullptr || text[0] == '\0')
+                continue;
+            std::int32_t remaining = -1;
+            if (static_cast<unsigned char>(text[0]) < 0xC0 || BraxCore::Strings::NextChar(text, remaining) != 0)
                 return true;
         }
         return false;

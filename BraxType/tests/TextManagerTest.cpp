@@ -129,6 +129,10 @@ TEST(TextManager, HasContent)
         {"x", true},
         {"\r", true},
         {"a\nb", true},
+        {"\xC3\xA9", true},
+        // Bytes that decode to no character, as when they are counted.
+        {"\xF8x", false},
+        {"\xC3", false},
     };
     std::unique_ptr<Font> font = MakeFontWithoutFace();
     for (const Case& c : cases)
