@@ -141,6 +141,20 @@ TEST(Dictionary, RemoveMovesLaterItemsDownAndIgnoresWhatIsNotThere)
     EXPECT_EQ(dictionary.bufferSize, 3u) << "the array never shrinks";
 }
 
+TEST(Dictionary, RemoveItemsWhereKeepsTheOrderOfTheRest)
+{
+    BraxCore::Dictionary<int> dictionary;
+    for (const char* key : {"a", "b", "c", "d", "e"})
+        dictionary.Add(key, key[0] % 2);
+
+    dictionary.RemoveItemsWhere([](const BraxCore::DictionaryItem<int>* item) { return item->value == 1; });
+    EXPECT_EQ(Keys(dictionary), (std::vector<std::string>{"b", "d"}));
+    EXPECT_TRUE(dictionary.Find("d").exists);
+    EXPECT_FALSE(dictionary.Find("c").exists);
+    dictionary.RemoveItemsWhere([](const BraxCore::DictionaryItem<int>*) { return true; });
+    EXPECT_EQ(dictionary.count, 0u);
+}
+
 TEST(Dictionary, ClearEmptiesAndOptionallyReleasesTheArray)
 {
     BraxCore::Dictionary<int> dictionary;

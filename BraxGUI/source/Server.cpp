@@ -104,6 +104,7 @@ namespace BraxGUI
         this->absoluteElements.Clear();
         this->absoluteItems.clear();
         this->elementsByID.Clear(true);
+        this->unfiledElements.clear();
 
         delete this->ownFontServer;
     }
@@ -125,7 +126,7 @@ namespace BraxGUI
     Element* Server::CreateElement(const char* id)
     {
         Element* element = new Element(id, this);
-        this->elementsByID.Add(element->id, element);
+        this->unfiledElements.erase(this->elementsByID.Add(element->id, element));
         this->aliveItems[element] = this->aliveElements.Append(element);
         return element;
     }
@@ -135,7 +136,10 @@ namespace BraxGUI
         if (id == nullptr)
             return nullptr;
         BraxCore::SearchResult found = this->elementsByID.Find(id);
-        return found.exists ? this->elementsByID.buffer[found.index]->value : nullptr;
+        if (!found.exists)
+            return nullptr;
+        const BraxCore::DictionaryItem<Element*>* item = this->elementsByID.buffer[found.index];
+        return this->unfiledElements.empty() || this->unfiledElements.count(item) == 0 ? item->value : nullptr;
     }
 
     void Server::DeleteElement(Element* element, bool invalidateParent)
@@ -144,6 +148,19 @@ namespace BraxGUI
         // free it twice.
         if (element == nullptr || this->garbageCollector.IsMarked(element))
             return;
+        ++this->deletionDepth;
+        DeleteElementAndSubtree(element, invalidateParent);
+        if (--this->deletionDepth == 0 && !this->unfiledElements.empty())
+        {
+            this->elementsByID.RemoveItemsWhere([&](const BraxCore::DictionaryItem<Element*>* item) {
+                return this->unfiledElements.count(item) != 0;
+            });
+            this->unfiledElements.clear();
+        }
+    }
+
+    void Server::DeleteElementAndSubtree(Element* element, bool invalidateParent)
+    {
         if (element == this->pushedElement)
             ReleasePushedElement();
         while (element->firstChild != nullptr)
@@ -154,7 +171,7 @@ namespace BraxGUI
 
         // Another element filed under the same id keeps its entry.
         if (GetElementByID(element->id) == element)
-            this->elementsByID.Remove(element->id);
+            this->unfiledElements.insert(this->elementsByID.buffer[this->elementsByID.Find(element->id).index]);
 
         // Dropping the focus refreshes the element's look, whose z-index and
         // positioning effects file it in the layers again: drop it first.

@@ -139,7 +139,7 @@ namespace BraxGUI
         if (target == nullptr)
         {
             target = new StyleClass(&this->server, className, classNameLength);
-            this->server.classes.Add(target->name, target);
+            this->server.RegisterStyleClass(target);
         }
         if (eventName != nullptr)
         {

@@ -198,7 +198,15 @@ namespace BraxGUI
     StyleClass* StyleServer::FindStyleClass(const char* name, std::int32_t nameLength) const
     {
         BraxCore::SearchResult found = this->classes.Find(name, nameLength);
-        return found.exists ? this->classes.buffer[found.index]->value : nullptr;
+        if (!found.exists)
+            return nullptr;
+        const BraxCore::DictionaryItem<StyleClass*>* item = this->classes.buffer[found.index];
+        return this->unfiledClasses.empty() || this->unfiledClasses.count(item) == 0 ? item->value : nullptr;
+    }
+
+    void StyleServer::RegisterStyleClass(StyleClass* styleClass)
+    {
+        this->unfiledClasses.erase(this->classes.Add(styleClass->name, styleClass));
     }
 
     StyleClass* StyleServer::GetBaseClass() const
@@ -243,7 +251,12 @@ namespace BraxGUI
             return;
         BraxCore::SearchResult found = this->classes.Find(styleClass->name);
         if (found.exists && this->classes.buffer[found.index]->value == styleClass)
-            this->classes.RemoveByIndex(found.index);
+        {
+            if (this->deletionBatchDepth > 0)
+                this->unfiledClasses.insert(this->classes.buffer[found.index]);
+            else
+                this->classes.RemoveByIndex(found.index);
+        }
 
         StyleClass* deleted[1 + StyleEventCount] = {};
         int deletedCount = 0;
@@ -273,6 +286,13 @@ namespace BraxGUI
     {
         if (this->deletionBatchDepth == 0 || --this->deletionBatchDepth > 0)
             return;
+        if (!this->unfiledClasses.empty())
+        {
+            this->classes.RemoveItemsWhere([&](const BraxCore::DictionaryItem<StyleClass*>* item) {
+                return this->unfiledClasses.count(item) != 0;
+            });
+            this->unfiledClasses.clear();
+        }
         if (this->batchedDeletions.empty())
             return;
         RepairBatchedPointers();

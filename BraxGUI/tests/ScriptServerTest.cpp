@@ -137,6 +137,35 @@ TEST_F(ScriptServerTest, ElementObjectsAndTheirTree)
                                    "System._AttachChild() - An element cannot be attached below itself."}));
 }
 
+// A deletion files the ids of its subtree away together at its end: until
+// then each deleted id is found by no lookup, and an element a script makes
+// under a deleted id in the meantime keeps its entry.
+TEST_F(ScriptServerTest, IdsOfADeletedSubtreeAreGoneAtOnceAndReusable)
+{
+    Run("local p = Server.Element:Create('p');"
+        "for _, id in ipairs({'a', 'b', 'c'}) do p:AttachChild(Server.Element:Create(id)) end;"
+        "Server.Element:Create('z');"
+        "local remove = Server.RemoveElementByID;"
+        "function Server.RemoveElementByID(id)"
+        "  remove(id);"
+        "  if id == 'b' then Server.Element:Create('a') end "
+        "end");
+    Element* oldA = Get("a");
+    server.DeleteElement(Get("p"), true);
+
+    Element* newA = server.GetElementByID("a");
+    ASSERT_NE(newA, nullptr);
+    EXPECT_NE(newA, oldA);
+    for (const char* id : {"p", "b", "c"})
+        EXPECT_EQ(server.GetElementByID(id), nullptr) << id;
+    EXPECT_NE(server.GetElementByID("z"), nullptr);
+    std::vector<std::string> filed;
+    for (std::uint32_t index = 0; index < server.elementsByID.count; ++index)
+        filed.push_back(server.elementsByID.buffer[index]->key);
+    EXPECT_EQ(filed, (std::vector<std::string>{"_Root", "a", "z"}));
+    EXPECT_TRUE(messages.errors.empty());
+}
+
 TEST_F(ScriptServerTest, OnlyLiveElementsOfThisServerAreTaken)
 {
     Run("gone = Server.Element:Create('gone'); kept = Server.Element:Create('kept')");

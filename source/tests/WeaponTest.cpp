@@ -90,7 +90,9 @@ TEST_F(WeaponTest, HeldFireIsSpacedByTheFireRateInGameTime)
         if (pistol.CanFire(true))
         {
             if (lastShot >= 0.0)
+            {
                 EXPECT_GE(this->game.totalTime - lastShot, 0.1);
+            }
             pistol.Fire(glm::vec3(0, 100, 0), glm::vec3(0, 0, -1));
             lastShot = this->game.totalTime;
             ++shots;
@@ -192,7 +194,9 @@ TEST_F(WeaponTest, FireSoundIndexIsAlwaysZeroOneOrTwo)
     }
     std::int32_t seed = top;
     if (top != 0)
+    {
         EXPECT_EQ(2, Weapon::DrawFireSoundIndex(seed));
+    }
 }
 
 TEST_F(WeaponTest, KindsNameTheirSoundsAndReadTheirValuesAtEveryCall)

@@ -119,6 +119,24 @@ namespace BraxCore
                 RemoveByIndex(found.index);
         }
 
+        // Deletes every item the predicate picks (it is given the item) in one
+        // pass over the array, keeping the order of the rest: removing many
+        // items one by one moves the rest of the array each time.
+        template <typename Pick>
+        void RemoveItemsWhere(Pick pick)
+        {
+            uint32_t kept = 0;
+            for (uint32_t index = 0; index < this->count; ++index)
+            {
+                DictionaryItem<T>* item = this->buffer[index];
+                if (pick(static_cast<const DictionaryItem<T>*>(item)))
+                    DeleteItem(item);
+                else
+                    this->buffer[kept++] = item;
+            }
+            this->count = kept;
+        }
+
         // Deletes every item; releaseBuffer also frees the array, so that the
         // next Add starts growing from 1 again.
         void Clear(bool releaseBuffer)

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace BraxImage
 {
@@ -192,6 +193,7 @@ namespace BraxGUI
         void RemoveFromLayers(Element& element);
         void UpdateAbsoluteElement(Element& element);
         void DeleteAliveElements();
+        void DeleteElementAndSubtree(Element* element, bool invalidateParent);
         void RunValidationQueue();
         void BlinkTextCursor(double deltaTime);
 
@@ -212,6 +214,13 @@ namespace BraxGUI
         };
         friend class WatchedElement;
         ElementWatch* elementWatches = nullptr;
+
+        // The id entries of the elements a deletion deleted, found by no
+        // lookup and taken out together when the outermost deletion ends:
+        // taking a large subtree's out one by one moves the rest of the
+        // registry each time.
+        std::uint32_t deletionDepth = 0;
+        std::unordered_set<const BraxCore::DictionaryItem<Element*>*> unfiledElements;
 
         // Every element made by CreateElement and not deleted yet, in the
         // order of creation, so that the destructor finds those that no id

@@ -9,6 +9,7 @@
 #include <BraxCore/String.h>
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace BraxGUI
@@ -92,8 +93,15 @@ namespace BraxGUI
         // the order of the list of live stacks.
         std::vector<StyleStack*> ReferringStacks(StyleClass* const* deleted, int deletedCount) const;
 
+        // Files the class under its name, in place of whatever was filed there.
+        void RegisterStyleClass(StyleClass* styleClass);
+
         std::int32_t deletionBatchDepth = 0;
         std::vector<StyleClass*> batchedDeletions;
+        // Registry entries of classes deleted in the batch: found by no
+        // lookup, and taken out together when the batch ends, since taking
+        // thousands out one by one moves the rest of the registry each time.
+        std::unordered_set<const BraxCore::DictionaryItem<StyleClass*>*> unfiledClasses;
         std::uint64_t registeredStacks = 0;
 
         friend class StyleScriptReader;
