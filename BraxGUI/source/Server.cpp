@@ -104,7 +104,7 @@ namespace BraxGUI
         this->absoluteElements.Clear();
         this->absoluteItems.clear();
         this->elementsByID.Clear(true);
-        this->unfiledElements.clear();
+        this->unfiledElements.Clear();
 
         delete this->ownFontServer;
     }
@@ -126,7 +126,7 @@ namespace BraxGUI
     Element* Server::CreateElement(const char* id)
     {
         Element* element = new Element(id, this);
-        this->unfiledElements.erase(this->elementsByID.Add(element->id, element));
+        this->unfiledElements.Refile(this->elementsByID.Add(element->id, element));
         this->aliveItems[element] = this->aliveElements.Append(element);
         return element;
     }
@@ -135,11 +135,7 @@ namespace BraxGUI
     {
         if (id == nullptr)
             return nullptr;
-        BraxCore::SearchResult found = this->elementsByID.Find(id);
-        if (!found.exists)
-            return nullptr;
-        const BraxCore::DictionaryItem<Element*>* item = this->elementsByID.buffer[found.index];
-        return this->unfiledElements.empty() || this->unfiledElements.count(item) == 0 ? item->value : nullptr;
+        return this->unfiledElements.Value(this->elementsByID, this->elementsByID.Find(id));
     }
 
     void Server::DeleteElement(Element* element, bool invalidateParent)
@@ -150,13 +146,8 @@ namespace BraxGUI
             return;
         ++this->deletionDepth;
         DeleteElementAndSubtree(element, invalidateParent);
-        if (--this->deletionDepth == 0 && !this->unfiledElements.empty())
-        {
-            this->elementsByID.RemoveItemsWhere([&](const BraxCore::DictionaryItem<Element*>* item) {
-                return this->unfiledElements.count(item) != 0;
-            });
-            this->unfiledElements.clear();
-        }
+        if (--this->deletionDepth == 0)
+            this->unfiledElements.TakeOut(this->elementsByID);
     }
 
     void Server::DeleteElementAndSubtree(Element* element, bool invalidateParent)
@@ -170,8 +161,9 @@ namespace BraxGUI
         element->eventHandlers.Clear();
 
         // Another element filed under the same id keeps its entry.
-        if (GetElementByID(element->id) == element)
-            this->unfiledElements.insert(this->elementsByID.buffer[this->elementsByID.Find(element->id).index]);
+        const BraxCore::SearchResult filed = this->elementsByID.Find(element->id);
+        if (this->unfiledElements.Value(this->elementsByID, filed) == element)
+            this->unfiledElements.Unfile(this->elementsByID.buffer[filed.index]);
 
         // Dropping the focus refreshes the element's look, whose z-index and
         // positioning effects file it in the layers again: drop it first.

@@ -197,16 +197,12 @@ namespace BraxGUI
 
     StyleClass* StyleServer::FindStyleClass(const char* name, std::int32_t nameLength) const
     {
-        BraxCore::SearchResult found = this->classes.Find(name, nameLength);
-        if (!found.exists)
-            return nullptr;
-        const BraxCore::DictionaryItem<StyleClass*>* item = this->classes.buffer[found.index];
-        return this->unfiledClasses.empty() || this->unfiledClasses.count(item) == 0 ? item->value : nullptr;
+        return this->unfiledClasses.Value(this->classes, this->classes.Find(name, nameLength));
     }
 
     void StyleServer::RegisterStyleClass(StyleClass* styleClass)
     {
-        this->unfiledClasses.erase(this->classes.Add(styleClass->name, styleClass));
+        this->unfiledClasses.Refile(this->classes.Add(styleClass->name, styleClass));
     }
 
     StyleClass* StyleServer::GetBaseClass() const
@@ -253,7 +249,7 @@ namespace BraxGUI
         if (found.exists && this->classes.buffer[found.index]->value == styleClass)
         {
             if (this->deletionBatchDepth > 0)
-                this->unfiledClasses.insert(this->classes.buffer[found.index]);
+                this->unfiledClasses.Unfile(this->classes.buffer[found.index]);
             else
                 this->classes.RemoveByIndex(found.index);
         }
@@ -286,13 +282,7 @@ namespace BraxGUI
     {
         if (this->deletionBatchDepth == 0 || --this->deletionBatchDepth > 0)
             return;
-        if (!this->unfiledClasses.empty())
-        {
-            this->classes.RemoveItemsWhere([&](const BraxCore::DictionaryItem<StyleClass*>* item) {
-                return this->unfiledClasses.count(item) != 0;
-            });
-            this->unfiledClasses.clear();
-        }
+        this->unfiledClasses.TakeOut(this->classes);
         if (this->batchedDeletions.empty())
             return;
         RepairBatchedPointers();

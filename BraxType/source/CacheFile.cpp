@@ -1,7 +1,6 @@
 #include <BraxType/Cache.h>
 
 #include <BraxCore/ErrorHandler.h>
-#include <BraxCore/IO.h>
 
 #include <atomic>
 #include <cerrno>

@@ -9,6 +9,7 @@
 #include <BraxGUI/ServerEventHandler.h>
 #include <BraxGUI/StyleServer.h>
 #include <BraxGUI/TextCursor.h>
+#include <BraxGUI/UnfiledEntries.h>
 #include <BraxGUI/ValidationQueue.h>
 
 #include <BraxCore/Dictionary.h>
@@ -21,7 +22,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace BraxImage
 {
@@ -215,12 +215,10 @@ namespace BraxGUI
         friend class WatchedElement;
         ElementWatch* elementWatches = nullptr;
 
-        // The id entries of the elements a deletion deleted, found by no
-        // lookup and taken out together when the outermost deletion ends:
-        // taking a large subtree's out one by one moves the rest of the
-        // registry each time.
+        // The id entries of the elements a deletion deleted, taken out when
+        // the outermost deletion ends.
         std::uint32_t deletionDepth = 0;
-        std::unordered_set<const BraxCore::DictionaryItem<Element*>*> unfiledElements;
+        UnfiledEntries<Element*> unfiledElements;
 
         // Every element made by CreateElement and not deleted yet, in the
         // order of creation, so that the destructor finds those that no id

@@ -3,13 +3,13 @@
 #include <BraxGUI/StyleAttributeHandler.h>
 #include <BraxGUI/StyleClass.h>
 #include <BraxGUI/StyleServerEventHandler.h>
+#include <BraxGUI/UnfiledEntries.h>
 
 #include <BraxCore/Dictionary.h>
 #include <BraxCore/List.h>
 #include <BraxCore/String.h>
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 namespace BraxGUI
@@ -98,10 +98,9 @@ namespace BraxGUI
 
         std::int32_t deletionBatchDepth = 0;
         std::vector<StyleClass*> batchedDeletions;
-        // Registry entries of classes deleted in the batch: found by no
-        // lookup, and taken out together when the batch ends, since taking
-        // thousands out one by one moves the rest of the registry each time.
-        std::unordered_set<const BraxCore::DictionaryItem<StyleClass*>*> unfiledClasses;
+        // Registry entries of classes deleted in the batch, taken out when
+        // the batch ends.
+        UnfiledEntries<StyleClass*> unfiledClasses;
         std::uint64_t registeredStacks = 0;
 
         friend class StyleScriptReader;
