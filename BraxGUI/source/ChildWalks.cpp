@@ -84,6 +84,12 @@ namespace BraxGUI
             ForgetIfHeld(*grandparent, *element->parent, ChildWalk_ChildPositions, node, asAnchor);
     }
 
+    void Element::ForgetOwnChildWalks()
+    {
+        this->childWalks[0].id = 0;
+        this->childWalks[1].id = 0;
+    }
+
     void Element::ForgetChildWalks()
     {
         Element* parent = this->parent;

@@ -97,10 +97,16 @@ namespace BraxGUI
             return;
         ChildCounts& counts = this->parent->childCounts;
         const std::uint32_t step = static_cast<std::uint32_t>(sign);
+        const bool hadPercentChildren[] = {counts.percentWidth != 0, counts.percentHeight != 0};
         if ((this->countedAs & Counted_PercentWidth) != 0)
             counts.percentWidth += step;
         if ((this->countedAs & Counted_PercentHeight) != 0)
             counts.percentHeight += step;
+        // Every child's size walk asks whether its parent has children with
+        // a percentage size (and then walks them): the blocks the parent's
+        // kept walks hold were left by walks that asked.
+        if (hadPercentChildren[0] != (counts.percentWidth != 0) || hadPercentChildren[1] != (counts.percentHeight != 0))
+            this->parent->ForgetOwnChildWalks();
         if ((this->countedAs & Counted_Positioned) != 0)
             counts.positioned += step;
         const std::uint32_t positionedHere =
@@ -184,20 +190,39 @@ namespace BraxGUI
         child->nextSibling = nullptr;
     }
 
+    bool Element::CanJoinCollectedInvalidations(const Element& child)
+    {
+        // Attached under the invalidated parent, such a child adds its own
+        // nodes to the walks over the parent's children and adds climbs into
+        // the parent; InvalidateElement of the parent and of the child then
+        // take every one of those rules again, later. A child with children
+        // would change what its subtree counts as visible, and one with
+        // classes is refreshed in between.
+        return child.parent == nullptr && child.firstChild == nullptr && child.styleStack.classes.root == nullptr;
+    }
+
     void Element::AttachChild(Element* child)
     {
         // Every walk of the tree assumes it has no cycle.
-        if (child == nullptr || child == this || IsAncestor(child))
+        // A childless child is no one's ancestor; a deep tree is not climbed
+        // for each new leaf.
+        if (child == nullptr || child == this || (child->firstChild != nullptr && IsAncestor(child)))
             return;
         ValidationQueue& queue = this->server->validationQueue;
         queue.BeginCollecting();
+        const bool joinsCollected = CanJoinCollectedInvalidations(*child);
         Element* oldParent = child->parent;
         if (oldParent != nullptr)
         {
             oldParent->Unlink(child);
             this->server->InvalidateElement(*oldParent);
         }
-        queue.RunCollected();
+        // A new childless leaf without classes only adds to what any rule
+        // walks, and the invalidations of both ends below move every node it
+        // adds (see CanJoinCollectedInvalidations): what was collected may
+        // run on the grown tree, later, with them.
+        if (!joinsCollected)
+            queue.RunCollected();
         ForgetChildWalks();
         // Blocks of an earlier stay under this parent are no longer there.
         for (ChildWalkRecord& record : child->childWalkRecords)

@@ -1,6 +1,7 @@
 #include <BraxGUI/Element.h>
 
 #include <BraxGUI/Layout.h>
+#include <BraxGUI/Server.h>
 #include <BraxGUI/StyleKeywords.h>
 
 namespace BraxGUI
@@ -21,12 +22,36 @@ namespace BraxGUI
 
     bool Element::IsVisible() const
     {
-        for (const Element* element = this; element != nullptr; element = element->parent)
+        const std::uint64_t pass = this->server != nullptr ? this->server->layoutVisibility : 0;
+        if (pass == 0)
         {
-            if (!element->styleStack.resolved.visible->value)
-                return false;
+            for (const Element* element = this; element != nullptr; element = element->parent)
+            {
+                if (!element->styleStack.resolved.visible->value)
+                    return false;
+            }
+            return true;
         }
-        return true;
+        // Up to the nearest ancestor known in the run; the elements up to the
+        // highest hidden one on the way are hidden, those above it are as
+        // that ancestor is.
+        const Element* known = this;
+        const Element* highestHidden = nullptr;
+        for (; known != nullptr && known->visibilityPass != pass; known = known->parent)
+        {
+            if (!known->styleStack.resolved.visible->value)
+                highestHidden = known;
+        }
+        const bool above = known == nullptr || known->visibleInPass;
+        bool hidden = highestHidden != nullptr;
+        for (const Element* element = this; element != known; element = element->parent)
+        {
+            element->visibilityPass = pass;
+            element->visibleInPass = !hidden && above;
+            if (element == highestHidden)
+                hidden = false;
+        }
+        return this->visibleInPass;
     }
 
     bool Element::IsEnabled() const
@@ -43,10 +68,16 @@ namespace BraxGUI
 
     float Element::GetOpacity() const
     {
+        const bool compound = this->parent != nullptr && this->styleStack.resolved.compoundOpacity->value;
+        return GetOpacityUnder(compound ? this->parent->GetOpacity() : 1.0f);
+    }
+
+    float Element::GetOpacityUnder(float parentOpacity) const
+    {
         const StyleAttribute_Number& opacity = *this->styleStack.resolved.opacity;
         float result = opacity.format == Percent ? opacity.value / 100.0f : opacity.value;
         if (this->parent != nullptr && this->styleStack.resolved.compoundOpacity->value)
-            result *= this->parent->GetOpacity();
+            result *= parentOpacity;
         if (result > 1.0f)
             result = 1.0f;
         if (result < 0.0f)
@@ -56,8 +87,13 @@ namespace BraxGUI
 
     float Element::GetShadowOpacity() const
     {
+        return GetShadowOpacityFrom(GetOpacity());
+    }
+
+    float Element::GetShadowOpacityFrom(float opacity) const
+    {
         const StyleAttribute_Number& shadow = *this->styleStack.resolved.shadowOpacity;
-        return GetOpacity() * (shadow.format == Percent ? shadow.value / 100.0f : shadow.value);
+        return opacity * (shadow.format == Percent ? shadow.value / 100.0f : shadow.value);
     }
 
     std::int32_t Element::GetZIndex() const

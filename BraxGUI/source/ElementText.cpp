@@ -12,8 +12,10 @@ namespace BraxGUI
 {
     void Element::SetText(const char* text)
     {
-        // Collected invalidations were asked for with the text as it was.
-        this->server->validationQueue.RunCollected();
+        // Of what the collected invalidations read, a text changes only
+        // whether the element's size walk queues its text node, and the
+        // change queues that node again behind them all (OnTextChanged):
+        // they may run later, on the new text.
         ForgetChildWalks();
         this->textManager.SetText(text);
     }

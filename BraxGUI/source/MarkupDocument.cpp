@@ -157,11 +157,16 @@ namespace BraxGUI
             this->styleServer.Load(baseDirectory, style->start);
         this->styleServer.Load(baseDirectory, code.styleText.c_str());
 
+        // Every element of the document climbs its auto-sized ancestors
+        // when it is attached and styled; collected over the whole document,
+        // a chain of them is climbed once.
+        this->validationQueue.BeginCollecting();
         this->scriptServer.ExecuteChunk(code.luaText.c_str());
         for (BraxCore::StringBuilderNode* url = loader.scriptURLs.root; url != nullptr; url = url->next)
             this->scriptServer.ExecuteFile(MakeAbsolute(url->start, baseDirectory).c_str());
         for (BraxCore::StringBuilderNode* script = loader.scripts.root; script != nullptr; script = script->next)
             this->scriptServer.ExecuteChunk(script->start);
+        this->validationQueue.EndCollecting();
         return true;
     }
 }

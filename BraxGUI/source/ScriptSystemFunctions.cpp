@@ -108,7 +108,7 @@ namespace BraxGUI
             if (child == nullptr || parent == nullptr)
                 return 0;
             // Every walk of the tree assumes that it has no cycle.
-            if (child == parent || parent->IsAncestor(child))
+            if (child == parent || (child->firstChild != nullptr && parent->IsAncestor(child)))
             {
                 GetServer(script)->eventHandler->OnError(
                     "System._AttachChild() - An element cannot be attached below itself.");

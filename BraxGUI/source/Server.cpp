@@ -241,12 +241,16 @@ namespace BraxGUI
 
     void Server::RunValidationQueue()
     {
+        // A size change reaches handlers at once only while events are
+        // handled; they may change styles, and then nothing is remembered.
+        this->layoutVisibility = this->isHandlingEvents ? 0 : ++this->layoutRuns;
         while (this->validationQueue.head != nullptr)
         {
             ValidateCommand* command = this->validationQueue.head;
             command->Execute();
             this->validationQueue.Remove(command);
         }
+        this->layoutVisibility = 0;
     }
 
     void Server::BlinkTextCursor(double deltaTime)

@@ -71,10 +71,18 @@ namespace BraxGUI
 
     void Server::DrawElement(Element* element, const Rect& parentRect, const Rect& parentClip)
     {
+        Element* parent = element->parent;
+        if (parent != nullptr && !parent->IsVisible())
+            return;
+        DrawElementUnder(element, parentRect, parentClip, parent != nullptr ? parent->GetOpacity() : 1.0f);
+    }
+
+    void Server::DrawElementUnder(Element* element, const Rect& parentRect, const Rect& parentClip, float parentOpacity)
+    {
         const std::int32_t index = this->rcBufferIndex;
         BraxCore::Vector<RC*>& list = this->rcLists[index];
         const ResolvedStyle& style = element->styleStack.resolved;
-        if (!style.visible->value || (element->parent != nullptr && !element->parent->IsVisible()))
+        if (!style.visible->value)
             return;
 
         Rect rect;
@@ -90,7 +98,7 @@ namespace BraxGUI
         const std::int32_t borderBottom = Truncate(style.borderBottomWidth->value);
         const Rect inner{Sum(rect.left, borderLeft), Sum(rect.top, borderTop), Difference(rect.right, borderRight),
                          Difference(rect.bottom, borderBottom)};
-        const float opacity = element->GetOpacity();
+        const float opacity = element->GetOpacityUnder(parentOpacity);
 
         if (style.enableShadow->value)
         {
@@ -110,7 +118,7 @@ namespace BraxGUI
             list.PushBack(scissor);
 
             RCDrawShadow* shadow = this->shadowCaches[index].Acquire();
-            shadow->opacity = element->GetShadowOpacity();
+            shadow->opacity = element->GetShadowOpacityFrom(opacity);
             shadow->r = style.shadowColour->r;
             shadow->g = style.shadowColour->g;
             shadow->b = style.shadowColour->b;
@@ -229,7 +237,7 @@ namespace BraxGUI
         for (Element* child = element->firstChild; child != nullptr; child = child->nextSibling)
         {
             if (child->styleStack.resolved.positioning->value == Positioning_Auto)
-                DrawElement(child, rect, childrenClip);
+                DrawElementUnder(child, rect, childrenClip, opacity);
         }
     }
 }

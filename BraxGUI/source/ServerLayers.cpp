@@ -58,9 +58,10 @@ namespace BraxGUI
 
     void Server::OnElementVisibilityChanged(Element& element)
     {
-        bool hidden = !element.styleStack.resolved.visible->value
-                      || (element.parent != nullptr && !element.parent->IsVisible());
-        if (hidden && this->focusedElement == &element)
+        // Asked only of the focused element: a document's new elements all
+        // come here, and a deep one would climb to the root each time.
+        if (this->focusedElement == &element
+            && (!element.styleStack.resolved.visible->value || (element.parent != nullptr && !element.parent->IsVisible())))
             FocusElement(nullptr);
         element.InvalidateWidth();
         element.InvalidateHeight();

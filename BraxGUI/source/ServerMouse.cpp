@@ -140,8 +140,16 @@ namespace BraxGUI
     Element* Server::HitTestElement(std::int32_t x, std::int32_t y, Element* element, const Rect& parentRect,
                                     const Rect& parentClip) const
     {
+        if (element->parent != nullptr && !element->parent->IsVisible())
+            return nullptr;
+        return HitTestElementUnder(x, y, element, parentRect, parentClip);
+    }
+
+    Element* Server::HitTestElementUnder(std::int32_t x, std::int32_t y, Element* element, const Rect& parentRect,
+                                         const Rect& parentClip) const
+    {
         const ResolvedStyle& style = element->styleStack.resolved;
-        if (!style.visible->value || (element->parent != nullptr && !element->parent->IsVisible()))
+        if (!style.visible->value)
             return nullptr;
 
         Rect absolute;
@@ -157,7 +165,7 @@ namespace BraxGUI
         {
             if (child->styleStack.resolved.positioning->value != Positioning_Auto)
                 continue;
-            Element* hit = HitTestElement(x, y, child, absolute, childrenClip);
+            Element* hit = HitTestElementUnder(x, y, child, absolute, childrenClip);
             if (hit != nullptr)
                 found = hit;
         }

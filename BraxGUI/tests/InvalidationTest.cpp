@@ -674,7 +674,76 @@ namespace
 
 namespace
 {
-    void ExpectTheQueueOfPlainPasses(const std::string& markup, int count, std::mt19937& random)
+    // Elements "e0" (outermost) to "e<depth - 1>", each the only child of the one before.
+    std::string AutoSizedChain(int depth)
+    {
+        std::string markup;
+        for (int level = 0; level < depth; ++level)
+            markup += "<div id='e" + std::to_string(level) + "' style='width: auto; height: auto;'>";
+        for (int level = 0; level < depth; ++level)
+            markup += "</div>";
+        return markup;
+    }
+
+    // A few nested elements of random styles and texts, loaded under an
+    // element of the tree.
+    std::string RandomFragment(const std::string& parent, const std::vector<std::string>& alive, int& count,
+                               std::mt19937& random)
+    {
+        static const char* const styles[] = {"width: auto; height: auto;", "width: auto; height: auto; padding-left: 1px;",
+                                             "width: 50%; height: auto;", "width: 20px; height: auto;",
+                                             "width: auto; height: 10px; positioning: relative;",
+                                             "width: auto; height: auto; font-size: 50%;", "visible: false;"};
+        std::string markup;
+        int open = 0;
+        for (int element = 1 + random() % 4; element > 0; --element)
+        {
+            markup += "<div id='e" + std::to_string(count++) + "'";
+            if (open == 0)
+                markup += " parentid='" + parent + "'";
+            markup += std::string(" style='") + styles[random() % 7] + "'>";
+            if (random() % 3 == 0)
+                markup += "text";
+            if (random() % 2 == 0)
+                ++open;
+            else
+                markup += "</div>";
+            if (open > 0 && element == 1)
+                break;
+        }
+        for (; open > 0; --open)
+            markup += "</div>";
+        // Its script then changes the tree while the document's
+        // invalidations are still collected.
+        static const char* const scripts[] = {
+            "local a, b = Server._Elems[\"%A\"], Server._Elems[\"%B\"]; if a and b and a ~= b then a:AttachChild(b) end;",
+            "Server._Elems[\"%A\"]:SetText(\"moved\");", "Server._Elems[\"%B\"]:SetText(\"\");",
+            "Server._Elems[\"%A\"]:SetStyle(\"width\", \"50%\");",
+            "local p = Server.Element:Create(\"%N\"); p:AttachChild(Server.Element:Create(\"%M\")); "
+            "Server._Elems[\"%A\"]:AttachChild(p);"};
+        std::string script;
+        for (int statement = random() % 3; statement > 0; --statement)
+        {
+            std::string line = scripts[random() % 5];
+            const std::pair<const char*, std::string> names[] = {{"%A", alive[random() % alive.size()]},
+                                                                 {"%B", alive[random() % alive.size()]},
+                                                                 {"%N", "e" + std::to_string(count)},
+                                                                 {"%M", "e" + std::to_string(count + 1)}};
+            if (line.find("%N") != std::string::npos)
+                count += 2;
+            for (const auto& name : names)
+            {
+                for (std::size_t at = line.find(name.first); at != std::string::npos; at = line.find(name.first))
+                    line.replace(at, 2, name.second);
+            }
+            script += line;
+        }
+        if (!script.empty())
+            markup += "<script>" + script + "</script>";
+        return markup;
+    }
+
+    void ExpectTheQueueOfPlainPasses(const std::string& markup, int count, std::mt19937& random, bool loads = false)
     {
         Server collecting(&DejaVuTestFonts());
         Server direct(&DejaVuTestFonts());
@@ -746,6 +815,15 @@ namespace
                     break;
                 }
             }
+            if (loads && operation >= 11)
+            {
+                const int before = count;
+                const std::string fragment = RandomFragment(first, alive, count, random);
+                for (Server* server : servers)
+                    ASSERT_TRUE(server->LoadFromXML(fragment.c_str())) << fragment;
+                for (int index = before; index < count; ++index)
+                    alive.push_back("e" + std::to_string(index));
+            }
             // A deletion takes the element's children with it.
             alive.erase(std::remove_if(alive.begin(), alive.end(),
                                        [&](const std::string& id) { return collecting.GetElementByID(id.c_str()) == nullptr; }),
@@ -811,4 +889,133 @@ TEST(CollectedInvalidationTest, TheQueueOfWidePanelsEndsAsWithoutKeptWalks)
         markup += "</div>";
     }
     ExpectTheQueueOfPlainPasses(markup, count, random);
+}
+
+// Documents loaded into the tree collect the invalidations of all their
+// elements (attachments, texts, style refreshes) and run them once at the
+// end, on the tree as it then is. Loaded under random elements of a deep
+// chain of auto-sized elements, between random changes, they must leave the
+// queue as when every invalidation runs at once.
+TEST(CollectedInvalidationTest, DocumentsLoadedIntoTheTreeLeaveTheQueueAsWithoutCollecting)
+{
+    std::mt19937 random(20261213);
+    ExpectTheQueueOfPlainPasses(AutoSizedChain(12), 12, random, true);
+}
+
+// Any changes made while invalidations are collected (new elements attached
+// bare, with children or with a style, elements moved and detached, texts
+// and styles changed) must leave the queue, once the collection ends, as
+// when every invalidation runs at once.
+TEST(CollectedInvalidationTest, ChangesWithinOneCollectionLeaveTheQueueAsWithoutCollecting)
+{
+    std::mt19937 random(20261214);
+    static const char* const styles[][2] = {
+        {"width", "auto"},       {"width", "50%"},         {"width", "20px"},           {"height", "auto"},
+        {"height", "40%"},       {"height", "10px"},       {"positioning", "relative"}, {"positioning", "auto"},
+        {"visible", "false"},    {"visible", "true"},      {"font-size", "50%"},        {"font-size", "9pt"},
+        {"editable-text", "true"}, {"child-plane", "horizontal"}};
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Server collecting(&DejaVuTestFonts());
+        Server direct(&DejaVuTestFonts());
+        direct.validationQueue.collectInvalidations = false;
+        direct.validationQueue.reuseChildWalks = false;
+        Server* const servers[] = {&collecting, &direct};
+        int count = 8;
+        for (Server* server : servers)
+            ASSERT_TRUE(server->LoadFromXML(AutoSizedChain(count).c_str()));
+        std::vector<std::string> alive;
+        for (int index = 0; index < count; ++index)
+            alive.push_back("e" + std::to_string(index));
+        for (int batch = 0; batch < 12; ++batch)
+        {
+            SCOPED_TRACE("batch " + std::to_string(batch));
+            collecting.validationQueue.BeginCollecting();
+            for (int change = 0; change < 6; ++change)
+            {
+                const std::string first = alive[random() % alive.size()];
+                const std::string second = alive[random() % alive.size()];
+                const int operation = random() % 9;
+                const auto& style = styles[random() % (sizeof(styles) / sizeof(styles[0]))];
+                const bool choice = random() % 2 == 0;
+                const std::string made = "e" + std::to_string(count);
+                const std::string madeChild = "e" + std::to_string(count + 1);
+                for (Server* server : servers)
+                {
+                    Element* a = server->GetElementByID(first.c_str());
+                    Element* b = server->GetElementByID(second.c_str());
+                    switch (operation)
+                    {
+                    case 0:
+                    case 1:
+                        a->AttachChild(server->CreateElement(made.c_str()));
+                        break;
+                    case 2:
+                    {
+                        Element* element = server->CreateElement(made.c_str());
+                        if (choice)
+                            element->AttachChild(server->CreateElement(madeChild.c_str()));
+                        else
+                            element->SetStyle(style[0], style[1]);
+                        a->AttachChild(element);
+                        break;
+                    }
+                    case 3:
+                        if (a != b && !b->IsAncestor(a))
+                            b->AttachChild(a);
+                        break;
+                    case 4:
+                        if (a->parent != nullptr && first != "e0")
+                            a->parent->DetachChild(a, true);
+                        break;
+                    case 5:
+                        a->SetText(choice ? "text" : "");
+                        break;
+                    default:
+                        a->SetStyle(style[0], style[1]);
+                        break;
+                    }
+                }
+                if (operation <= 2)
+                {
+                    alive.push_back(made);
+                    ++count;
+                    if (collecting.GetElementByID(madeChild.c_str()) != nullptr)
+                    {
+                        alive.push_back(madeChild);
+                        ++count;
+                    }
+                }
+            }
+            collecting.validationQueue.EndCollecting();
+            ASSERT_EQ(QueueNames(collecting), QueueNames(direct));
+        }
+    }
+}
+
+// A child's size walk asks whether its parent has children with a percentage
+// size, and walks them. A walk over the children kept before the parent had
+// any (here "c" is counted once its style is refreshed) must not be moved as
+// it was: "a"'s width walk now reaches "c".
+TEST(CollectedInvalidationTest, AFirstPercentageChildEndsTheParentsKeptWalks)
+{
+    Server collecting(&DejaVuTestFonts());
+    Server direct(&DejaVuTestFonts());
+    direct.validationQueue.collectInvalidations = false;
+    direct.validationQueue.reuseChildWalks = false;
+    const char* const documents[] = {
+        "<div id='q' style='width: auto; height: auto;'><div id='p' style='width: auto; height: 30%; visible: false;'>"
+        "<div id='f' style='width: 20px; height: auto;' />"
+        "<div id='a' style='width: auto; height: auto; font-size: 50%;'>a</div>"
+        "<div id='b' style='width: 20px; height: auto;' /></div></div>",
+        "<div id='c' parentid='p' style='visible: false;' />",
+        "<div id='d' parentid='p' style='width: 50%; height: auto;'>d"
+        "<div id='e' style='visible: false;'>e</div></div>"};
+    for (const char* document : documents)
+    {
+        for (Server* server : {&collecting, &direct})
+            ASSERT_TRUE(server->LoadFromXML(document));
+        ASSERT_EQ(QueueNames(collecting), QueueNames(direct)) << document;
+    }
 }

@@ -96,7 +96,10 @@ namespace BraxGUI
         bool IsVisible() const;
         bool IsEnabled() const;
         float GetOpacity() const;
+        // The opacity, given the parent's: a walk down the tree knows it.
+        float GetOpacityUnder(float parentOpacity) const;
         float GetShadowOpacity() const;
+        float GetShadowOpacityFrom(float opacity) const;
         std::int32_t GetZIndex() const;
         std::int32_t GetInnerWidth() const;
         std::int32_t GetInnerHeight() const;
@@ -171,6 +174,10 @@ namespace BraxGUI
         ValidateCommand_Font fontCommand;
 
         InvalidationMarks invalidationMarks;
+        // IsVisible as found while the server's step runs its validation
+        // queue (Server::layoutVisibility), when visibilityPass is that run.
+        mutable std::uint64_t visibilityPass = 0;
+        mutable bool visibleInPass = false;
         // The text manager's font is a reference of this element's own once
         // the font command has run; before, it is the server's default font.
         bool holdsFontReference;
@@ -265,6 +272,8 @@ namespace BraxGUI
         // kind, editable text, children): its parent's and grandparent's
         // walks no longer hold for it.
         void ForgetChildWalks();
+        // Drops the walks over this element's children that it keeps.
+        void ForgetOwnChildWalks();
         // Whether the child is counted in its parent's flow position run.
         bool IsFlowChild() const;
         // Brings this element's share of its parent's counts up to date with
@@ -285,6 +294,9 @@ namespace BraxGUI
         void AddToAncestorCounts(std::int32_t amount);
 
         void Unlink(Element* child);
+        // Whether invalidations collected before attaching the child may
+        // still run after it, together with those of the attachment.
+        static bool CanJoinCollectedInvalidations(const Element& child);
         bool SharesIdWithAnotherElement() const;
     };
 

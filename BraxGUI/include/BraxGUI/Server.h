@@ -182,8 +182,22 @@ namespace BraxGUI
         // themselves: an element gives its own class up only when no other
         // element of its id holds it, and asking must not walk every element.
         std::unordered_map<std::string, std::uint32_t> liveElementIds;
+        // Numbers the runs of the validation queue; 0 while none runs. A run
+        // changes no style and no tree, and each command asks whether
+        // elements are visible (a flow child is), so Element::IsVisible
+        // remembers its answers for the run instead of climbing to the root
+        // each time.
+        std::uint64_t layoutVisibility = 0;
 
     private:
+        std::uint64_t layoutRuns = 0;
+        // Below an element drawn or hit, the parent and its ancestors are
+        // visible and the parent's opacity is known: a deep tree is not
+        // walked up again at every level.
+        void DrawElementUnder(Element* element, const Rect& parentRect, const Rect& parentClip, float parentOpacity);
+        Element* HitTestElementUnder(std::int32_t x, std::int32_t y, Element* element, const Rect& parentRect,
+                                     const Rect& parentClip) const;
+
         void PostEvent(const ServerEvent& event);
         void HandleEvent(const ServerEvent& event);
         void HandleLeftPress(std::int32_t x, std::int32_t y);

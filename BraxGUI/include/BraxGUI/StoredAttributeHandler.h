@@ -73,7 +73,7 @@ namespace BraxGUI
                 const Record& decided = item->value->*record;
                 if (!decided.isSet)
                     continue;
-                Resolve(stack, Decide(stack, decided));
+                Resolve(stack, Decide(stack, decided), true);
                 for (Element* child = stack.element->firstChild; child != nullptr; child = child->nextSibling)
                     RefreshStyleStack(child->styleStack);
                 break;
@@ -98,20 +98,21 @@ namespace BraxGUI
                 Element* parent = stack.element->parent;
                 if (decided.inherit && parent != nullptr)
                     RepairStyleStack(parent->styleStack, deleted, deletedCount, fallback);
-                Resolve(stack, Decide(stack, decided));
+                Resolve(stack, Decide(stack, decided), false);
                 stack.element->UpdateLayoutCounts();
                 return;
             }
-            Resolve(stack, &(fallback.*record));
+            Resolve(stack, &(fallback.*record), false);
             stack.element->UpdateLayoutCounts();
         }
 
     private:
         // Invalidations collected so far were asked for with what the layout
         // reads before the change: they run first (see ValidationQueue).
-        static void Resolve(StyleStack& stack, const Record* resolved)
+        // effectFollows: the attribute's side effect runs after the change.
+        static void Resolve(StyleStack& stack, const Record* resolved, bool effectFollows)
         {
-            if (ChangesWhatInvalidationReads(stack.resolved.*resolvedPointer, resolved))
+            if (ChangesWhatInvalidationReads(*stack.element, stack.resolved.*resolvedPointer, resolved, effectFollows))
             {
                 stack.element->server->validationQueue.RunCollected();
                 stack.element->ForgetChildWalks();
@@ -120,15 +121,29 @@ namespace BraxGUI
             stack.resolved.*resolvedPointer = resolved;
         }
 
-        static bool ChangesWhatInvalidationReads(const Record* before, const Record* after)
+        static bool ChangesWhatInvalidationReads([[maybe_unused]] const Element& element, const Record* before,
+                                                 const Record* after, [[maybe_unused]] bool effectFollows)
         {
             if (before == after)
                 return false;
             // Invalidation only asks whether a size is auto or a percentage,
             // and whether a font size is a percentage.
             if constexpr (index == StyleAttributeIndex_width || index == StyleAttributeIndex_height)
-                return (before->format == Auto) != (after->format == Auto)
-                       || (before->format == Percent) != (after->format == Percent);
+            {
+                const bool autoChanges = (before->format == Auto) != (after->format == Auto);
+                const bool percentChanges = (before->format == Percent) != (after->format == Percent);
+                if (!effectFollows || element.firstChild != nullptr)
+                    return autoChanges || percentChanges;
+                // Every new element of a document is styled without children,
+                // from the base class's percentage. Of such an element's
+                // size, whether it is auto decides nothing that a walk does,
+                // and a size that stops being a percentage only adds climbs
+                // to the parent; the size effect and the refresh take the
+                // element's own rules again, later, with every climb they
+                // add. The collected invalidations may then run after the
+                // change.
+                return after->format == Percent && before->format != Percent;
+            }
             else if constexpr (index == StyleAttributeIndex_fontSize)
                 return (before->format == Percent) != (after->format == Percent);
             else if constexpr (index == StyleAttributeIndex_positioning || index == StyleAttributeIndex_visible
