@@ -8,21 +8,31 @@
 
 namespace BraxGUI
 {
-    StyleAttribute_String::StyleAttribute_String() : text(BraxCore::Strings::Create(nullptr))
+    namespace
     {
-        BRAXCORE_ASSERT(this->text != nullptr);
+        // Every class holds a dozen text records and sets few of them: the
+        // unset ones share one empty text instead of allocating their own.
+        char emptyText[1] = "";
+
+        void FreeText(char* text)
+        {
+            if (text != emptyText)
+                std::free(text);
+        }
     }
+
+    StyleAttribute_String::StyleAttribute_String() : text(emptyText) {}
 
     StyleAttribute_String::~StyleAttribute_String()
     {
-        std::free(this->text);
+        FreeText(this->text);
     }
 
     void StyleAttribute_String::Assign(const char* value, std::int32_t size)
     {
         char* copy = BraxCore::Strings::Create(value, size);
         BRAXCORE_ASSERT(copy != nullptr);
-        std::free(this->text);
+        FreeText(this->text);
         this->text = copy;
         this->length = static_cast<std::int32_t>(std::strlen(copy));
     }
