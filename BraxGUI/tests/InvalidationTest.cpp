@@ -708,8 +708,6 @@ namespace
                 ++open;
             else
                 markup += "</div>";
-            if (open > 0 && element == 1)
-                break;
         }
         for (; open > 0; --open)
             markup += "</div>";
