@@ -203,10 +203,7 @@ namespace BraxGUI
 
     void Element::AttachChild(Element* child)
     {
-        // Every walk of the tree assumes it has no cycle.
-        // A childless child is no one's ancestor; a deep tree is not climbed
-        // for each new leaf.
-        if (child == nullptr || child == this || (child->firstChild != nullptr && IsAncestor(child)))
+        if (!CanAttachChild(child))
             return;
         ValidationQueue& queue = this->server->validationQueue;
         queue.BeginCollecting();
@@ -217,10 +214,8 @@ namespace BraxGUI
             oldParent->Unlink(child);
             this->server->InvalidateElement(*oldParent);
         }
-        // A new childless leaf without classes only adds to what any rule
-        // walks, and the invalidations of both ends below move every node it
-        // adds (see CanJoinCollectedInvalidations): what was collected may
-        // run on the grown tree, later, with them.
+        // What was collected may run on the grown tree, later, with the
+        // invalidations below (see CanJoinCollectedInvalidations).
         if (!joinsCollected)
             queue.RunCollected();
         ForgetChildWalks();
@@ -252,6 +247,13 @@ namespace BraxGUI
         Unlink(child);
         if (invalidateParent)
             this->server->InvalidateElement(*this);
+    }
+
+    bool Element::CanAttachChild(const Element* child) const
+    {
+        // A childless child is no one's ancestor; a deep tree is not climbed
+        // for each new leaf.
+        return child != nullptr && child != this && (child->firstChild == nullptr || !IsAncestor(child));
     }
 
     bool Element::IsAncestor(const Element* candidate) const

@@ -107,8 +107,7 @@ namespace BraxGUI
             Element* parent = GetElement(script, 2);
             if (child == nullptr || parent == nullptr)
                 return 0;
-            // Every walk of the tree assumes that it has no cycle.
-            if (child == parent || (child->firstChild != nullptr && parent->IsAncestor(child)))
+            if (!parent->CanAttachChild(child))
             {
                 GetServer(script)->eventHandler->OnError(
                     "System._AttachChild() - An element cannot be attached below itself.");

@@ -674,6 +674,14 @@ namespace
 
 namespace
 {
+    // The server the collecting one is compared with: no collection, no
+    // kept walks.
+    void RunEveryInvalidationAtOnce(Server& server)
+    {
+        server.validationQueue.collectInvalidations = false;
+        server.validationQueue.reuseChildWalks = false;
+    }
+
     // Elements "e0" (outermost) to "e<depth - 1>", each the only child of the one before.
     std::string AutoSizedChain(int depth)
     {
@@ -745,8 +753,7 @@ namespace
     {
         Server collecting(&DejaVuTestFonts());
         Server direct(&DejaVuTestFonts());
-        direct.validationQueue.collectInvalidations = false;
-        direct.validationQueue.reuseChildWalks = false;
+        RunEveryInvalidationAtOnce(direct);
         Server* const servers[] = {&collecting, &direct};
         for (Server* server : servers)
         {
@@ -917,8 +924,7 @@ TEST(CollectedInvalidationTest, ChangesWithinOneCollectionLeaveTheQueueAsWithout
         SCOPED_TRACE("round " + std::to_string(round));
         Server collecting(&DejaVuTestFonts());
         Server direct(&DejaVuTestFonts());
-        direct.validationQueue.collectInvalidations = false;
-        direct.validationQueue.reuseChildWalks = false;
+        RunEveryInvalidationAtOnce(direct);
         Server* const servers[] = {&collecting, &direct};
         int count = 8;
         for (Server* server : servers)
@@ -1000,8 +1006,7 @@ TEST(CollectedInvalidationTest, AFirstPercentageChildEndsTheParentsKeptWalks)
 {
     Server collecting(&DejaVuTestFonts());
     Server direct(&DejaVuTestFonts());
-    direct.validationQueue.collectInvalidations = false;
-    direct.validationQueue.reuseChildWalks = false;
+    RunEveryInvalidationAtOnce(direct);
     const char* const documents[] = {
         "<div id='q' style='width: auto; height: auto;'><div id='p' style='width: auto; height: 30%; visible: false;'>"
         "<div id='f' style='width: 20px; height: auto;' />"

@@ -75,6 +75,9 @@ namespace BraxGUI
         void AttachChild(Element* child);
         void DetachChild(Element* child, bool invalidateParent);
         bool IsAncestor(const Element* candidate) const;
+        // False for no child, this element or one of its ancestors: every
+        // walk of the tree assumes it has no cycle.
+        bool CanAttachChild(const Element* child) const;
         bool IsChild(const Element* candidate) const;
         // Parent first, root last.
         void GetAncestors(BraxCore::List<Element*>& ancestors) const;
