@@ -30,6 +30,10 @@ namespace BraxCore
         bool GetStatus(const char* path, Status& status);
         bool GetStreamStatus(std::FILE* stream, Status& status);
 
+        // A binary read stream of the regular file a path names; null for
+        // anything else, found out without blocking.
+        std::FILE* OpenRegularFileForReading(const char* path);
+
         // Status of an entry found by a folder listing. A symbolic link to a
         // folder, or one that leads nowhere, has none: listings never follow a
         // link into a folder, so a link loop cannot make a walk endless.

@@ -104,6 +104,11 @@ namespace BraxCore
             return std::fopen(path, mode);
         }
 
+        std::FILE* OpenRegularFile(const char* path)
+        {
+            return path != nullptr ? FileSystem::OpenRegularFileForReading(path) : nullptr;
+        }
+
         std::int64_t GetFileSize(std::FILE* stream)
         {
             if (stream == nullptr)

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace BraxCore;
 
 TEST(IOOpen, FlagsChooseTheMode)
@@ -44,6 +47,40 @@ TEST(IOOpen, FailsForANullPathOrAMissingFile)
     EXPECT_EQ(IO::Open(IO::OpenRead, nullptr), nullptr);
     EXPECT_EQ(IO::Open(IO::OpenRead, (folder / "missing.txt").c_str()), nullptr);
     EXPECT_EQ(IO::Open(IO::OpenWrite, (folder / "no/such/folder.txt").c_str()), nullptr);
+}
+
+TEST(IOOpenRegularFile, OpensRegularFilesAloneWithoutWaiting)
+{
+    ScratchFolder folder;
+    std::string file = folder.Write("file.txt", "contents");
+    std::string pipe = folder / "pipe.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string link = folder / "link.txt";
+    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+
+    struct Case { std::string path; bool opens; };
+    const Case cases[] = {
+        {file, true},
+        {link, true},
+        {folder.MakeFolder("folder.txt"), false},
+        {pipe, false},    // no writer: a plain open would wait for one
+        {"/dev/null", false},
+        {folder / "missing.txt", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        std::FILE* stream = IO::OpenRegularFile(c.path.c_str());
+        ASSERT_EQ(stream != nullptr, c.opens);
+        if (stream == nullptr)
+            continue;
+        char read[16] = {};
+        EXPECT_EQ(std::fread(read, 1, sizeof(read), stream), 8u);
+        EXPECT_STREQ(read, "contents");
+        EXPECT_EQ(std::fputc('x', stream), EOF) << "opened for writing";
+        std::fclose(stream);
+    }
+    EXPECT_EQ(IO::OpenRegularFile(nullptr), nullptr);
 }
 
 TEST(IOGetFileSize, MeasuresWithoutMovingThePosition)

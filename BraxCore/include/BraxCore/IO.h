@@ -42,6 +42,11 @@ namespace BraxCore
         // the file cannot be opened. The caller closes the stream with fclose.
         std::FILE* Open(std::uint32_t flags, const char* path);
 
+        // Open(OpenRead, path) for a regular file alone: null for a folder, a
+        // named pipe, a device or a socket, whose contents no file reader can
+        // take whole. It never waits, not even for a named pipe's writer.
+        std::FILE* OpenRegularFile(const char* path);
+
         // The size of an open stream; its position is kept. -1 when it cannot be measured.
         std::int64_t GetFileSize(std::FILE* stream);
 

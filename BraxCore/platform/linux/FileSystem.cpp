@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +78,31 @@ namespace BraxCore
                 return false;
             FillStatus(info, status);
             return true;
+        }
+
+        std::FILE* OpenRegularFileForReading(const char* path)
+        {
+            // Without O_NONBLOCK, opening a named pipe waits for a writer that
+            // may never come. The check is made on what was opened, so a name
+            // that changes meanwhile cannot slip something else through.
+            int descriptor = open(path, O_RDONLY | O_NONBLOCK);
+            if (descriptor < 0)
+                return nullptr;
+            struct stat info;
+            if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+            {
+                close(descriptor);
+                return nullptr;
+            }
+            // Reads of a regular file never wait anyway; without the flag the
+            // stream is the one fopen would have made.
+            int flags = fcntl(descriptor, F_GETFL);
+            if (flags != -1)
+                fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+            std::FILE* stream = fdopen(descriptor, "rb");
+            if (stream == nullptr)
+                close(descriptor);
+            return stream;
         }
 
         bool GetListedEntryStatus(const char* path, Status& status)
