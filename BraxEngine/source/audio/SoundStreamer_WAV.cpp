@@ -68,7 +68,7 @@ namespace BraxEngine
     {
         if (this->file != nullptr)
             return false;
-        this->file = BraxCore::IO::Open(BraxCore::IO::OpenRead, this->absolutePath.c_str());
+        this->file = BraxCore::IO::OpenRegularFile(this->absolutePath.c_str());
         if (this->file == nullptr)
             return false;
         if (!ReadRIFFHeader() || !ReadRIFFChunks())

@@ -15,7 +15,7 @@ namespace BraxEngine
     {
         if (fileName == nullptr)
             return nullptr;
-        std::FILE* file = BraxCore::IO::Open(BraxCore::IO::OpenRead, fileName);
+        std::FILE* file = BraxCore::IO::OpenRegularFile(fileName);
         if (file == nullptr)
             return nullptr;
         const int64_t size = BraxCore::IO::GetFileSize(file);

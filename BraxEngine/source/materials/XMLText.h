@@ -6,6 +6,7 @@ namespace BraxEngine
 {
     // The whole file as one NUL-terminated malloc'd text for the XML parser to
     // parse in place, or null when it cannot be opened or held. The caller frees it.
+    // A folder or a named pipe of the name counts as a file that cannot be opened.
     // owner names the reader in the out-of-memory message ("Material", ...).
     char* ReadXMLText(const char* fileName, const char* owner, const char* what);
 
