@@ -7,6 +7,7 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -22,6 +23,22 @@ namespace BraxEngine
             ALint value = 0;
             alGetSourcei(source, name, &value);
             return value;
+        }
+
+        // Takes the buffers that the source has played off its queue. The last
+        // `waiting` buffers joined the queue while the source was not playing:
+        // OpenAL counts every buffer of a stopped source as processed, but
+        // those have not been played.
+        void TakeOffPlayedBuffers(ALuint source, ALint waiting, unsigned (&freeBuffers)[2], int& freeCount)
+        {
+            ALint played = std::min(GetSourceValue(source, AL_BUFFERS_PROCESSED),
+                                    GetSourceValue(source, AL_BUFFERS_QUEUED) - waiting);
+            for (ALint index = 0; index < played && freeCount < 2; ++index)
+            {
+                ALuint name = 0;
+                alSourceUnqueueBuffers(source, 1, &name);
+                freeBuffers[freeCount++] = name;
+            }
         }
     }
 
@@ -88,17 +105,13 @@ namespace BraxEngine
         // Buffers that the source does not hold; bufferB is filled first.
         unsigned freeBuffers[2] = {this->bufferB, this->bufferA};
         int freeCount = 2;
+        // Queued buffers that the source will play only when it is started.
+        ALint waiting = 0;
         bool allRead = false;
         while (!SoundThreads::IsStopRequested())
         {
             // A buffer is taken off the queue before it is filled again.
-            ALint processed = GetSourceValue(this->source, AL_BUFFERS_PROCESSED);
-            for (ALint index = 0; index < processed && freeCount < 2; ++index)
-            {
-                ALuint name = 0;
-                alSourceUnqueueBuffers(this->source, 1, &name);
-                freeBuffers[freeCount++] = name;
-            }
+            TakeOffPlayedBuffers(this->source, waiting, freeBuffers, freeCount);
 
             bool failed = false;
             while (freeCount > 0 && !allRead)
@@ -116,19 +129,24 @@ namespace BraxEngine
                     failed = true;
                     break;
                 }
+                // A stopped source does not start by itself.
+                if (GetSourceValue(this->source, AL_SOURCE_STATE) != AL_PLAYING)
+                    ++waiting;
             }
             if (failed)
                 break;
 
             // A source that ran dry before its next buffer came is started
-            // again, but only for buffers it has not played.
-            ALint state = GetSourceValue(this->source, AL_SOURCE_STATE);
-            if (state != AL_PLAYING)
+            // again. Play starts from the front of the queue, so what it has
+            // played goes first, or it would be heard twice.
+            if (GetSourceValue(this->source, AL_SOURCE_STATE) != AL_PLAYING)
             {
-                ALint unplayed = GetSourceValue(this->source, AL_BUFFERS_QUEUED) -
-                                 GetSourceValue(this->source, AL_BUFFERS_PROCESSED);
-                if (unplayed > 0)
+                if (waiting > 0)
+                {
+                    TakeOffPlayedBuffers(this->source, waiting, freeBuffers, freeCount);
                     alSourcePlay(this->source);
+                    waiting = 0;
+                }
                 else if (allRead)
                     break;
             }
