@@ -294,7 +294,9 @@ namespace BraxEngine
             if (node->mMeshes[index] >= scene->mNumMeshes)
                 continue;
             const aiMesh* mesh = scene->mMeshes[node->mMeshes[index]];
-            if (mesh->mPrimitiveTypes != aiPrimitiveType_TRIANGLE)
+            // The triangulation marks triangles it made from polygons; they are
+            // triangles all the same.
+            if ((mesh->mPrimitiveTypes & ~aiPrimitiveType_NGONEncodingFlag) != aiPrimitiveType_TRIANGLE)
                 continue;
             VertexArray* geometry = ImportGeometry(mesh, world, normalMatrix);
             if (geometry == nullptr)
