@@ -10,6 +10,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -288,13 +289,20 @@ namespace BraxEngine
         const aiMatrix4x4 world = parentTransform * node->mTransformation;
         aiMatrix3x3 normalMatrix(world);
         normalMatrix.Inverse().Transpose();
+        // A flattened node (a zero scale) has no inverse: its normals are kept
+        // as the file gives them rather than turned into NaN.
+        const ai_real* entry = normalMatrix[0];
+        if (!std::all_of(entry, entry + 9, [](ai_real value) { return std::isfinite(value); }))
+            normalMatrix = aiMatrix3x3();
 
         for (unsigned int index = 0; index < node->mNumMeshes; ++index)
         {
             if (node->mMeshes[index] >= scene->mNumMeshes)
                 continue;
             const aiMesh* mesh = scene->mMeshes[node->mMeshes[index]];
-            if (mesh->mPrimitiveTypes != aiPrimitiveType_TRIANGLE)
+            // The triangulation marks triangles it made from polygons; they are
+            // triangles all the same.
+            if ((mesh->mPrimitiveTypes & ~aiPrimitiveType_NGONEncodingFlag) != aiPrimitiveType_TRIANGLE)
                 continue;
             VertexArray* geometry = ImportGeometry(mesh, world, normalMatrix);
             if (geometry == nullptr)

@@ -10,6 +10,11 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <cstring>
+
 namespace BraxEngine
 {
     BraxCore::Dictionary<ModelDefinition*> ModelLibrary::definitions;
@@ -68,6 +73,57 @@ namespace BraxEngine
         definitions.Clear(true);
     }
 
+    namespace
+    {
+        bool IsFinite(const float* vector)
+        {
+            return std::isfinite(vector[0]) && std::isfinite(vector[1]) && std::isfinite(vector[2]);
+        }
+
+        // Triangles without a texture mapping (no coordinates, or all alike)
+        // or without area give no tangent: such a vertex gets any frame around
+        // its normal, or a fixed one when it has no usable normal, so that no
+        // NaN reaches the lighting.
+        void RepairTangentFrames(VertexArray* geometry)
+        {
+            int normalOffset, tangentOffset, bitangentOffset, size;
+            if (!geometry->format.GetAttributeOffsetAndSize(2, normalOffset, size) ||
+                !geometry->format.GetAttributeOffsetAndSize(3, tangentOffset, size) ||
+                !geometry->format.GetAttributeOffsetAndSize(4, bitangentOffset, size))
+                return;
+            float* vertices = geometry->MapVertexData();
+            if (vertices == nullptr)
+                return;
+            const int vertexSize = geometry->format.GetSize();
+            for (uint32_t index = 0; index < geometry->vertexCount; ++index)
+            {
+                float* vertex = vertices + static_cast<size_t>(index) * vertexSize;
+                if (IsFinite(vertex + tangentOffset) && IsFinite(vertex + bitangentOffset))
+                    continue;
+                glm::vec3 normal(vertex[normalOffset], vertex[normalOffset + 1], vertex[normalOffset + 2]);
+                if (!IsFinite(vertex + normalOffset))
+                {
+                    normal = glm::vec3(0.0f, 0.0f, 1.0f);
+                    std::memcpy(vertex + normalOffset, &normal[0], sizeof(float) * 3);
+                }
+                glm::vec3 tangent(1.0f, 0.0f, 0.0f), bitangent(0.0f, 1.0f, 0.0f);
+                const float length = glm::length(normal);
+                if (length > 0.0f && std::isfinite(length))
+                {
+                    normal /= length;
+                    // An axis well away from the normal keeps its projection from vanishing.
+                    const glm::vec3 axis =
+                        std::fabs(normal.x) < 0.9f ? glm::vec3(1.0f, 0.0f, 0.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+                    tangent = glm::normalize(axis - normal * glm::dot(normal, axis));
+                    bitangent = glm::cross(normal, tangent);
+                }
+                std::memcpy(vertex + tangentOffset, &tangent[0], sizeof(float) * 3);
+                std::memcpy(vertex + bitangentOffset, &bitangent[0], sizeof(float) * 3);
+            }
+            geometry->UnmapVertexData();
+        }
+    }
+
     Model* ModelLibrary::CreateModel(ModelDefinition* definition)
     {
         Model* model = new Model();
@@ -86,7 +142,11 @@ namespace BraxEngine
         if (!definition->tangentsGenerated)
         {
             for (uint32_t index = 0; index < model->meshes.count; ++index)
-                model->meshes.buffer[index]->geometry->GenerateTangentsAndBitangents();
+            {
+                VertexArray* geometry = model->meshes.buffer[index]->geometry;
+                geometry->GenerateTangentsAndBitangents();
+                RepairTangentFrames(geometry);
+            }
             definition->tangentsGenerated = true;
         }
         return model;
