@@ -10,6 +10,8 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include "ColladaImportCheck.h"
+
 namespace BraxEngine
 {
     BraxCore::Dictionary<ModelDefinition*> ModelLibrary::definitions;
@@ -38,6 +40,13 @@ namespace BraxEngine
         {
             ModelDefinition* cached = definitions.buffer[found.index]->value;
             return cached != nullptr ? CreateModel(cached) : nullptr;
+        }
+
+        ColladaImportCheck check;
+        if (!check.Accepts(fileName))
+        {
+            PostError("Error importing %s: %s", fileName, check.error.c_str());
+            return nullptr;
         }
 
         ModelDefinition* definition = nullptr;
