@@ -10,7 +10,6 @@ namespace BraxEngine
     char* ReadXMLText(const char* fileName, const char* owner, const char* what);
 
     // Parses text in place into document; the parser's errors are posted as
-    // "<owner>: <message>" and never leave the engine. A text nested too deeply
-    // for the parser's recursion is refused before it is parsed.
+    // "<owner>: <message>" and never leave the engine.
     bool ParseXMLText(rapidxml::xml_document<char>& document, char* text, const char* owner);
 }
