@@ -233,6 +233,35 @@ TEST_F(MaterialTest, BrokenFilesAreReportedAndGiveNoMaterial)
     EXPECT_NE(mended, nullptr);
 }
 
+// The parser recurses once per open element: a file nested deeper than it can
+// take is refused before it is parsed, and one at the limit still loads.
+TEST_F(MaterialTest, FilesNestedTooDeeplyForTheParserAreRefused)
+{
+    auto nested = [](int depth) {
+        std::string text = "<material>";
+        for (int level = 1; level < depth; ++level)
+            text += "<a>";
+        for (int level = 1; level < depth; ++level)
+            text += "</a>";
+        return text + "</material>";
+    };
+    const std::string path = WriteMaterial("deep.material", nested(400000));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(MaterialLibrary::Create(path.c_str()), nullptr);
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("Material: " + path + " - Elements are nested deeper than 1024 levels."), std::string::npos)
+        << output;
+    EXPECT_EQ(MaterialLibrary::definitions.count, 0u);
+
+    MaterialDefinition definition;
+    EXPECT_FALSE(Load(definition, nested(1025), &output));
+    EXPECT_NE(output.find("Material: Elements are nested deeper than 1024 levels."), std::string::npos) << output;
+
+    const std::string deepest = WriteMaterial("deepest.material", nested(1024));
+    std::unique_ptr<Material> material(MaterialLibrary::Create(deepest.c_str()));
+    EXPECT_NE(material, nullptr);
+}
+
 TEST_F(MaterialTest, InstancesShareTheirDefinitionAndOwnTheirValues)
 {
     const std::string path = WriteMaterial("shared.material",

@@ -175,6 +175,39 @@ TEST_F(ShaderLibraryTest, DirectoriesLoadEveryFileInListingOrderAtAnyDepth)
     std::filesystem::remove_all(root);
 }
 
+// The parser recurses once per open element: a file nested deeper than it can
+// take is refused before it is parsed, and the other files still load.
+TEST_F(ShaderLibraryTest, FilesNestedTooDeeplyForTheParserAreRefused)
+{
+    auto nested = [](int depth) {
+        std::string text = "<shader id=\"Deep\">";
+        for (int level = 1; level < depth; ++level)
+            text += "<include>";
+        for (int level = 1; level < depth; ++level)
+            text += "</include>";
+        return text + "</shader>";
+    };
+    const std::filesystem::path root = TestFilePath("nested-shaders");
+    std::filesystem::remove_all(root);
+    WriteFile(root / "deep.xml", nested(400000));
+    WriteFile(root / "deepest.xml", "<shader id=\"Deepest\">deepest</shader>" + nested(1024));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(ShaderLibrary::LoadFromDirectory(root.string().c_str()));
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("ShaderLibrary: " + (root / "deep.xml").string() +
+                          " - Elements are nested deeper than 1024 levels."),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("deepest.xml"), std::string::npos) << output;
+    EXPECT_EQ(Source("Deepest"), "deepest");
+    std::filesystem::remove_all(root);
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Load(nested(1025)));
+    output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("ShaderLibrary: Elements are nested deeper than 1024 levels."), std::string::npos) << output;
+}
+
 TEST_F(ShaderLibraryTest, AcquiredShadersAreSharedByReferenceCount)
 {
     ASSERT_TRUE(Load("<shader id=\"VS\">vertex</shader><shader id=\"FS\">fragment</shader>"));

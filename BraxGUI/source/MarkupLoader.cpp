@@ -2,9 +2,8 @@
 
 #include <BraxGUI/MarkupLock.h>
 
-#include "MarkupNesting.h"
-
 #include <BraxCore/Format.h>
+#include <BraxCore/XMLNesting.h>
 
 #include <rapidxml/rapidxml.hpp>
 
@@ -31,9 +30,6 @@ namespace BraxGUI
             MarkupLockHolder(const MarkupLockHolder&) = delete;
             MarkupLockHolder& operator=(const MarkupLockHolder&) = delete;
         };
-
-        // The parser recurses once per open element.
-        const int deepestNesting = 1024;
 
         bool HasName(const Node* node, const char* name)
         {
@@ -94,7 +90,7 @@ namespace BraxGUI
             this->errorMessage.Assign("MarkupLoader::Load() - Out of memory.");
             return false;
         }
-        if (NestsDeeperThan(this->buffer, deepestNesting))
+        if (BraxCore::XML::NestsDeeperThan(this->buffer, BraxCore::XML::deepestNesting))
         {
             this->error = true;
             this->errorMessage.Assign("MarkupLoader::Load() - Elements are nested deeper than 1024 levels.");

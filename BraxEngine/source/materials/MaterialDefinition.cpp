@@ -10,6 +10,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "XMLDepth.h"
 #include "XMLText.h"
 
 #include <cstdio>
@@ -89,7 +90,8 @@ namespace BraxEngine
         char* text = ReadXMLText(fileName, "Material", "material");
         if (text == nullptr)
             return false;
-        const bool loaded = LoadFromXML(text);
+        // Checked before LoadFromXML checks again, so that the message names the file.
+        const bool loaded = !RefuseDeepXML(text, "Material", fileName) && LoadFromXML(text);
         std::free(text);
         return loaded;
     }

@@ -9,6 +9,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "XMLDepth.h"
 #include "XMLText.h"
 
 #include <cstdio>
@@ -96,7 +97,8 @@ namespace BraxEngine
         char* text = ReadXMLText(fileName, "ShaderLibrary", "shader library");
         if (text == nullptr)
             return false;
-        const bool loaded = LoadFromXML(text);
+        // Checked before LoadFromXML checks again, so that the message names the file.
+        const bool loaded = !RefuseDeepXML(text, "ShaderLibrary", fileName) && LoadFromXML(text);
         std::free(text);
         return loaded;
     }

@@ -1,5 +1,7 @@
 #include "XMLText.h"
 
+#include "XMLDepth.h"
+
 #include <BraxEngine/Log.h>
 
 #include <BraxCore/IO.h>
@@ -34,6 +36,8 @@ namespace BraxEngine
 
     bool ParseXMLText(rapidxml::xml_document<char>& document, char* text, const char* owner)
     {
+        if (RefuseDeepXML(text, owner, nullptr))
+            return false;
         // The parser reports by throwing; nothing of it may leave the library.
         try
         {

@@ -1,5 +1,7 @@
 #include <BraxEngine/ModelLibrary.h>
 
+#include "ColladaImportCheck.h"
+
 #include <BraxEngine/Log.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
@@ -43,6 +45,13 @@ namespace BraxEngine
         {
             ModelDefinition* cached = definitions.buffer[found.index]->value;
             return cached != nullptr ? CreateModel(cached) : nullptr;
+        }
+
+        ColladaImportCheck check;
+        if (!check.Accepts(fileName))
+        {
+            PostError("Error importing %s: %s", fileName, check.error.c_str());
+            return nullptr;
         }
 
         ModelDefinition* definition = nullptr;

@@ -1,10 +1,10 @@
-#include "MarkupNesting.h"
+#include <BraxCore/XMLNesting.h>
 
 #include <rapidxml/rapidxml.hpp>
 
 #include <cstring>
 
-namespace BraxGUI
+namespace BraxCore
 {
     namespace
     {
@@ -150,7 +150,7 @@ namespace BraxGUI
         }
     }
 
-    bool NestsDeeperThan(const char* text, int limit)
+    bool XML::NestsDeeperThan(const char* text, int limit)
     {
         const char* cursor = text;
         if (static_cast<unsigned char>(cursor[0]) == 0xEF && static_cast<unsigned char>(cursor[1]) == 0xBB
