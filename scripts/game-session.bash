@@ -44,6 +44,8 @@ session_make_data() {
   [ -d "$build_data" ] || { echo "game-session: no data folder named beside $game" >&2; return 1; }
   rm -rf "$folder/game" "$folder/data"
   mkdir -p "$folder/game" "$folder/data/configs" "$folder/data/var/logs"
+  # The game reads a relative Data path from its own folder, not from ours.
+  folder=$(cd "$folder" && pwd)
   for entry in "$build_data"/*; do
     case $(basename "$entry") in configs|var) ;; *) ln -s "$entry" "$folder/data/" ;; esac
   done

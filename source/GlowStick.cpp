@@ -6,9 +6,7 @@
 
 #include <BraxEngine/CollisionObject.h>
 #include <BraxEngine/DynamicsComponent.h>
-#include <BraxEngine/Material.h>
 #include <BraxEngine/PointLightComponent.h>
-#include <BraxEngine/ShaderParameterCache.h>
 
 namespace
 {
@@ -34,9 +32,8 @@ GlowStick::GlowStick(World* owner, const glm::vec3& position, const glm::vec3& l
     dynamics->SetAngularVelocity(angularVelocity.x, angularVelocity.y, angularVelocity.z);
     dynamics->GetRigidBody()->setDamping(0.5f, 0.75f);
 
-    if (this->model.Load(this->sceneNode, "models/glowstickspent.dae", {"materials/glowstickspent.material"}) &&
-        !this->model.materials.empty())
-        this->model.materials[0]->parameters.Set("EmissiveColour", glow * 1.5f);
+    if (this->model.Load(this->sceneNode, "models/glowstickspent.dae", {"materials/glowstickspent.material"}))
+        this->model.SetEmissiveColour(glow * 1.5f);
 
     BraxEngine::PointLightComponent* light = this->lightNode.AddComponent<BraxEngine::PointLightComponent>();
     light->colour = glow;
@@ -77,7 +74,6 @@ void GlowStick::OnUpdate(double deltaTime)
     // stick then counts as spent rather than dividing by it.
     const float lifeTime = config.glowStickLifeTime;
     const float fraction = lifeTime > 0.0f ? static_cast<float>(this->life) / lifeTime : 0.0f;
-    if (!this->model.materials.empty())
-        this->model.materials[0]->parameters.Set("EmissiveColour", glow * 1.5f * fraction);
+    this->model.SetEmissiveColour(glow * 1.5f * fraction);
     light->colour = glow * fraction;
 }

@@ -3,14 +3,11 @@
 #include "World.h"
 
 #include <BraxEngine/DynamicsComponent.h>
-#include <BraxEngine/Material.h>
-#include <BraxEngine/ShaderParameterCache.h>
 
 HitParticle::HitParticle(World* owner, const glm::vec3& velocity, const glm::vec3& colour) : world(owner)
 {
-    if (this->model.Load(this->sceneNode, "engine/models/default.dae", {"engine/materials/simple-emissive.material"}) &&
-        !this->model.materials.empty())
-        this->model.materials[0]->parameters.Set("EmissiveColour", colour);
+    if (this->model.Load(this->sceneNode, "engine/models/default.dae", {"engine/materials/simple-emissive.material"}))
+        this->model.SetEmissiveColour(colour);
 
     BraxEngine::DynamicsComponent* dynamics = this->sceneNode.AddComponent<BraxEngine::DynamicsComponent>();
     // Group and mask 0: the spark touches nothing, not even the walls.

@@ -2,6 +2,7 @@
 
 #include <BraxEngine/Log.h>
 #include <BraxEngine/Material.h>
+#include <BraxEngine/ShaderParameterCache.h>
 #include <BraxEngine/MaterialLibrary.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelComponent.h>
@@ -28,14 +29,18 @@ bool LoadedModel::Load(BraxEngine::SceneNode& node, const char* modelFile,
     {
         BraxEngine::Material* material = BraxEngine::MaterialLibrary::Create(materialFile);
         if (material != nullptr)
-        {
             this->model->meshes[index]->material = material;
-            this->materials.push_back(material);
-        }
+        this->materials.push_back(material);
         ++index;
     }
     node.AddComponent<BraxEngine::ModelComponent>()->SetModel(this->model);
     return true;
+}
+
+void LoadedModel::SetEmissiveColour(const glm::vec3& colour)
+{
+    if (!this->materials.empty() && this->materials[0] != nullptr)
+        this->materials[0]->parameters.Set("EmissiveColour", colour);
 }
 
 void LoadedModel::Release()

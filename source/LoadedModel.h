@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include <initializer_list>
 #include <vector>
 
@@ -27,10 +29,16 @@ public:
     // materials listed: the node then shows nothing.
     bool Load(BraxEngine::SceneNode& node, const char* modelFile, std::initializer_list<const char*> meshMaterials);
 
+    // The glow of the first mesh's material, when that material loaded: the
+    // glowing objects' models have that one mesh.
+    void SetEmissiveColour(const glm::vec3& colour);
+
     // Deletes the materials in mesh order, then the model. The node must no
     // longer be in a scene that could draw it.
     void Release();
 
     BraxEngine::Model* model = nullptr;
+    // One slot per listed material, in mesh order: null where the file failed,
+    // so that slot i is always mesh i's.
     std::vector<BraxEngine::Material*> materials;
 };

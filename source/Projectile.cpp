@@ -6,8 +6,6 @@
 #include "IntegerPart.h"
 #include "World.h"
 
-#include <BraxEngine/Material.h>
-#include <BraxEngine/ShaderParameterCache.h>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -31,9 +29,8 @@ Projectile::Projectile(World* owner, BraxEngine::GameObject* firedBy, float roun
     if (this->shooter != nullptr)
         ++this->shooter->referenceCount;
 
-    if (this->model.Load(this->sceneNode, "models/bullet-trail.dae", {"engine/materials/simple-emissive.material"}) &&
-        !this->model.materials.empty())
-        this->model.materials[0]->parameters.Set("EmissiveColour", glm::vec3(1.0f, 1.0f, 0.75f));
+    if (this->model.Load(this->sceneNode, "models/bullet-trail.dae", {"engine/materials/simple-emissive.material"}))
+        this->model.SetEmissiveColour(glm::vec3(1.0f, 1.0f, 0.75f));
 }
 
 Projectile::~Projectile()

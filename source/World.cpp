@@ -17,7 +17,6 @@
 #include <BraxEngine/AmbientLightComponent.h>
 #include <BraxEngine/CameraComponent.h>
 #include <BraxEngine/Log.h>
-#include <BraxEngine/Material.h>
 #include <BraxEngine/ModelComponent.h>
 #include <BraxEngine/PointLightComponent.h>
 #include <BraxEngine/ProximityComponent.h>
@@ -50,9 +49,8 @@ World::World(FPSGame* owner) : game(owner), player(this)
     // The model library refuses a missing file and the loader a model without
     // a mesh: the marker then shows nothing but still glows and is still met.
     if (this->exitMarkerModel.Load(this->exitMarker, "engine/models/default.dae",
-                                   {"engine/materials/simple-emissive.material"}) &&
-        !this->exitMarkerModel.materials.empty())
-        this->exitMarkerModel.materials[0]->parameters.Set("EmissiveColour", glm::vec3(1.0f, 1.0f, 1.0f));
+                                   {"engine/materials/simple-emissive.material"}))
+        this->exitMarkerModel.SetEmissiveColour(glm::vec3(1.0f, 1.0f, 1.0f));
     BraxEngine::ProximityComponent* proximity = this->exitMarker.AddComponent<BraxEngine::ProximityComponent>();
     proximity->SetCollisionShape(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
     proximity->SetCollisionFilter(CollisionGroup_Level, CollisionGroup_Player);

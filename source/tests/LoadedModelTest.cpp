@@ -3,8 +3,10 @@
 #include "LoadedModel.h"
 #include "TileWall.h"
 
+#include <BraxEngine/Material.h>
 #include <BraxEngine/Mesh.h>
 #include <BraxEngine/Model.h>
+#include <BraxEngine/ShaderParameterCache.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,12 +58,23 @@ TEST_F(LoadedModelTest, MeshesGetTheListedMaterialsAndMissingOnesKeepTheirOwn)
     const auto* secondModel = second->node.GetComponent<BraxEngine::ModelComponent>()->model;
     EXPECT_NE(firstModel->meshes[0u]->material, secondModel->meshes[0u]->material);
 
+}
+
+TEST_F(LoadedModelTest, AMaterialThatFailsKeepsItsMeshsSlot)
+{
+    // The folder has no ceiling material: the first mesh's fails.
     BraxEngine::SceneNode node;
     LoadedModel loaded;
     ASSERT_TRUE(loaded.Load(node, "models/floor01.dae", {"materials/ceiling01.material", "materials/wall01.material"}));
-    EXPECT_EQ(1u, loaded.materials.size());
-    EXPECT_EQ(loaded.materials[0], loaded.model->meshes[1u]->material);
-    EXPECT_NE(loaded.materials[0], loaded.model->meshes[0u]->material);
+    ASSERT_EQ(2u, loaded.materials.size());
+    EXPECT_EQ(nullptr, loaded.materials[0]);
+    ASSERT_NE(nullptr, loaded.materials[1]);
+    EXPECT_EQ(loaded.materials[1], loaded.model->meshes[1u]->material);
+
+    // The first mesh's glow has no material of ours to go to: the second
+    // mesh's does not take it.
+    loaded.SetEmissiveColour(glm::vec3(1.0f, 0.5f, 0.25f));
+    EXPECT_EQ(nullptr, loaded.materials[1]->parameters.Find("EmissiveColour"));
 }
 
 TEST_F(LoadedModelTest, AModelThatCannotServeShowsNothing)

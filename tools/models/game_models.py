@@ -77,7 +77,7 @@ def wall():
 
 # The door frame's strips show a plain band of the door's texture: across a
 # strip from the panel's dark rim (u = 0) inwards, along it over the panel's
-# middle, clear of the corner rivets and the hazard band at the panel's top.
+# middle, clear of the corner rivets and the hazard band at the panel's bottom.
 FRAME_ACROSS_U = (0.0, 0.12)
 FRAME_V_PER_UNIT = 0.6 / 3.2
 
@@ -306,7 +306,9 @@ def power_switch():
     skeleton.add("Base", None, (0, 2, -4))
     skeleton.add("Lever", "Base", (0, 0, -3.85 + 4))
     model.skeleton = skeleton
-    panel = merged("Panel", box("Plate", (0, 2, -3.95), (0.6, 0.42, 0.05)),
+    # The plate's back stands a few millimetres off the wall plane: in it, it
+    # would fight the wall face of the room behind for the same depth.
+    panel = merged("Panel", box("Plate", (0, 2, -3.9475), (0.6, 0.42, 0.0475)),
                    box("Housing", (0, 2, -3.87), (0.18, 0.3, 0.03)),
                    box("LampA", (-0.4, 2.25, -3.88), (0.06, 0.06, 0.02)),
                    box("LampB", (0.4, 2.25, -3.88), (0.06, 0.06, 0.02)))

@@ -12,6 +12,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import collada  # noqa: E402
+import game_models  # noqa: E402
 import generate  # noqa: E402
 from geometry import box, extrusion  # noqa: E402
 from skeleton import Animation, Skeleton  # noqa: E402
@@ -78,6 +79,15 @@ class Rules(unittest.TestCase):
             p, q, r = mesh.positions[a], mesh.positions[b], mesh.positions[c]
             area += ((q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])) / 2.0
         self.assertAlmostEqual(3.0, area)  # the front cap winds counter-clockwise
+
+
+class GameModels(unittest.TestCase):
+    def test_the_power_switch_stands_off_its_wall(self):
+        # Anything in the wall plane would fight the wall face of the room
+        # behind it for the same depth; 2 mm keep apart at any distance seen.
+        for mesh in game_models.power_switch().meshes:
+            deepest = min(z for _, _, z in mesh.positions)
+            self.assertGreaterEqual(deepest, game_models.WALL_Z + 0.002, mesh.name)
 
 
 if __name__ == "__main__":

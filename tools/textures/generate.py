@@ -7,8 +7,13 @@ of their relief, sized in powers of two.
 
 Every picture is a function of the pixel position and fixed seeds: the same
 bytes on every run. A texture is described by two functions of (u, v) in
-0..1: its colour and its height; the normal map is the height's slope,
-encoded as RGB = normal x 0.5 + 0.5 with +z out of the surface.
+0..1, the models' texture coordinates (v runs down a wall): its colour and its
+height; the normal map is the height's slope, encoded as RGB = normal x 0.5 +
+0.5 with +z out of the surface.
+
+The game flips every image vertically as it loads it, so a file's first row is
+v = 1: the files are written bottom row first, and look upside down in a
+viewer, so that the game shows each picture the way round it is drawn here.
 """
 
 import math
@@ -261,11 +266,12 @@ def png_bytes(size, rows):
 
 
 def render(size, texture):
+    """The colour and normal rows in file order, the first row at v = 1."""
     colours, heights = [], []
     for y in range(size):
         colour_row, height_row = [], []
         for x in range(size):
-            colour, height = texture((x + 0.5) / size, (y + 0.5) / size)
+            colour, height = texture((x + 0.5) / size, 1.0 - (y + 0.5) / size)
             colour_row.append(colour)
             height_row.append(height)
         colours.append(colour_row)
@@ -277,7 +283,8 @@ def render(size, texture):
         for x in range(size):
             dx = heights[y][(x + 1) % size] - heights[y][(x - 1) % size]
             dy = heights[(y + 1) % size][x] - heights[(y - 1) % size][x]
-            # v runs down the image; the surface's bitangent runs with it.
+            # Down the file is up the surface, where the shaders' bitangent
+            # (the normal crossed with the tangent, which runs with u) points.
             nx, ny, nz = -dx * strength, -dy * strength, 1.0
             length = math.sqrt(nx * nx + ny * ny + nz * nz)
             row.append((nx / length * 0.5 + 0.5, ny / length * 0.5 + 0.5, nz / length * 0.5 + 0.5))
