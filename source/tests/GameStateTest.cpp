@@ -13,42 +13,33 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
-    // The DejaVu files of the data folder only, whatever the machine has.
-    BraxType::FontServer& DataFolderFonts()
-    {
-        static BraxType::FontServer fonts("game-state-tests-fonts.cache");
-        static bool loaded = fonts.cache.LoadDirectory("engine/fonts");
-        (void)loaded;
-        return fonts;
-    }
-}
-
-// The game's states and screens over the shipped documents, in a real GUI
-// server without a window.
+// The game's states and screens over the shipped documents, in the GUI server
+// of a game without a window.
 class GameStateTest : public GameDataTest
 {
 protected:
     void SetUp() override
     {
         GameDataTest::SetUp();
-        this->server = std::make_unique<BraxGUI::Server>(&DataFolderFonts());
+        // The DejaVu files of the data folder only, whatever the machine has.
+        auto* fonts = new BraxType::FontServer("game-state-tests-fonts.cache");
+        fonts->cache.LoadDirectory("engine/fonts");
+        this->game = std::make_unique<FPSGame>(fonts);
+        ASSERT_NE(nullptr, this->game->GetGUI());
+        this->server = this->game->GetGUI();
         this->server->SetViewportSize(1280, 720);
-        this->game = std::make_unique<FPSGame>(this->server.get());
     }
 
     void TearDown() override
     {
         this->game.reset();
-        this->server.reset();
         GameDataTest::TearDown();
     }
 
     BraxGUI::Element* Get(const char* id) { return this->server->GetElementByID(id); }
 
-    std::unique_ptr<BraxGUI::Server> server;
     std::unique_ptr<FPSGame> game;
+    BraxGUI::Server* server = nullptr;
 };
 
 TEST_F(GameStateTest, MainMenuLoadsShowsAndHidesItsDocument)
