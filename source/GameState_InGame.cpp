@@ -65,7 +65,9 @@ void GameState_InGame::OnUpdate(double deltaTime)
         this->game->GetMouseOffset(dx, dy);
         player.Rotate(this->game->config.playerRotateSpeedX * -dy, this->game->config.playerRotateSpeedY * -dx);
 
-        if (this->game->IsMouseButtonDown(1) && this->game->GetMouseButtonAction(1) == Action_Fire)
+        // Once the game is won or lost the end screen takes the clicks.
+        if (!this->game->gameOver && this->game->IsMouseButtonDown(1) &&
+            this->game->GetMouseButtonAction(1) == Action_Fire)
             player.Fire(true);
     }
     world.collector.Collect();
@@ -76,7 +78,7 @@ void GameState_InGame::OnMouseButtonDown(int button, int x, int y)
 {
     (void)x;
     (void)y;
-    if (this->game->IsPaused() || button != 1)
+    if (this->game->IsPaused() || this->game->gameOver || button != 1)
         return;
     this->game->world.player.Fire(false);
 }
