@@ -1,11 +1,6 @@
-#include "FPSGame.h"
-#include "GameDataTest.h"
 #include "HUDScreen.h"
+#include "WindowlessGameTest.h"
 #include "Weapon.h"
-
-#include <BraxGUI/Element.h>
-#include <BraxGUI/Server.h>
-#include <BraxType/FontServer.h>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -13,33 +8,8 @@
 #include <cmath>
 #include <memory>
 
-// The game's states and screens over the shipped documents, in the GUI server
-// of a game without a window.
-class GameStateTest : public GameDataTest
+class GameStateTest : public WindowlessGameTest
 {
-protected:
-    void SetUp() override
-    {
-        GameDataTest::SetUp();
-        // The DejaVu files of the data folder only, whatever the machine has.
-        auto* fonts = new BraxType::FontServer("game-state-tests-fonts.cache");
-        fonts->cache.LoadDirectory("engine/fonts");
-        this->game = std::make_unique<FPSGame>(fonts);
-        ASSERT_NE(nullptr, this->game->GetGUI());
-        this->server = this->game->GetGUI();
-        this->server->SetViewportSize(1280, 720);
-    }
-
-    void TearDown() override
-    {
-        this->game.reset();
-        GameDataTest::TearDown();
-    }
-
-    BraxGUI::Element* Get(const char* id) { return this->server->GetElementByID(id); }
-
-    std::unique_ptr<FPSGame> game;
-    BraxGUI::Server* server = nullptr;
 };
 
 TEST_F(GameStateTest, MainMenuLoadsShowsAndHidesItsDocument)
