@@ -1,9 +1,13 @@
 #include "FPSGame.h"
 
-#include "World.h"
+#include "Player.h"
 
-#include <BraxEngine/Game.h>
+#include <BraxCore/Script.h>
+#include <BraxCore/Window.h>
+#include <BraxEngine/Renderer.h>
 #include <BraxGUI/Server.h>
+
+#include <lua5.2/lua.hpp>
 
 namespace
 {
@@ -32,55 +36,84 @@ namespace
         return found.exists ? map.buffer[found.index]->value : 0;
     }
 
-    const std::int32_t keyEscape = 27;
-}
-
-FPSGame::FPSGame(BraxGUI::Server* guiServer)
-    : gui(guiServer), inGameState(this), mainMenuState(this), inGameGUI(this, guiServer), mainMenu(this, guiServer)
-{
-    InitKeyBindings();
-}
-
-FPSGame::~FPSGame() = default;
-
-void FPSGame::CaptureMouse()
-{
-    this->captured = true;
-    if (this->engine != nullptr)
-        this->engine->CaptureMouse();
-}
-
-void FPSGame::ReleaseMouse()
-{
-    this->captured = false;
-    if (this->engine != nullptr)
-        this->engine->ReleaseMouse();
-}
-
-void FPSGame::Close()
-{
-    this->closing = true;
-    if (this->engine != nullptr)
-        this->engine->Close();
-}
-
-void FPSGame::GetMouseOffset(float& x, float& y) const
-{
-    if (this->engine != nullptr)
+    // Acts only on the one live game, whatever the global "__GamePtr" holds.
+    FPSGame* GameOfScript(BraxCore::Script& script)
     {
-        this->engine->GetMouseOffset(x, y);
-        return;
+        lua_getglobal(script.state, "__GamePtr");
+        void* pointer = lua_islightuserdata(script.state, -1) ? lua_touserdata(script.state, -1) : nullptr;
+        lua_pop(script.state, 1);
+        BraxEngine::Game* live = BraxEngine::Game::GetLiveGame();
+        return pointer != nullptr && pointer == live ? static_cast<FPSGame*>(live) : nullptr;
     }
-    x = this->captured ? this->mouseOffsetX : 0.0f;
-    y = this->captured ? this->mouseOffsetY : 0.0f;
 }
 
-bool FPSGame::IsMouseButtonDown(std::int32_t button) const
+FPSGame::FPSGame() : FPSGame(nullptr)
 {
-    if (this->engine != nullptr)
-        return this->engine->IsMouseButtonDown(button);
-    const BraxCore::SearchResult found = this->mouseButtons.Find(button);
-    return found.exists && this->mouseButtons.buffer[found.index]->value;
+}
+
+FPSGame::FPSGame(BraxType::FontServer* windowlessFonts)
+    : BraxEngine::Game(windowlessFonts), world(this), inGameState(this), mainMenuState(this),
+      inGameGUI(this, this->gui), mainMenu(this, this->gui)
+{
+    if (IsInitialised())
+    {
+        BraxCore::SetWindowTitle(this->window->window, "Vantrel");
+        BraxCore::SetWindowClientSize(this->window->window, 1280, 720);
+        this->viewport.SetViewportRenderer(&this->viewportRenderer);
+    }
+    this->viewport.SetCameraNode(&this->world.player.cameraNode);
+    // Without a window nothing draws: the scene records no frames for the view.
+    if (IsInitialised())
+        this->world.scene.AddViewport(this->viewport);
+
+    InitKeyBindings();
+    // Without a window the game's tests choose the states themselves.
+    if (IsInitialised())
+        SwitchState(this->mainMenuState);
+
+    if (this->gui != nullptr)
+    {
+        BraxCore::Script& script = this->gui->scriptServer.script;
+        const int top = lua_gettop(script.state);
+        lua_getglobal(script.state, "Game");
+        if (lua_istable(script.state, -1))
+        {
+            script.SetTableFunction("Start", &LuaStart);
+            script.SetTableFunction("Exit", &LuaExit);
+            script.SetTableFunction("GoToMainMenu", &LuaGoToMainMenu);
+        }
+        lua_settop(script.state, top);
+    }
+
+    if (IsInitialised())
+        BraxEngine::Renderer::SetSwapInterval(0);
+}
+
+FPSGame::~FPSGame()
+{
+    if (this->viewport.GetScene() != nullptr)
+        this->world.scene.RemoveViewport(this->viewport);
+}
+
+int FPSGame::LuaStart(BraxCore::Script& script)
+{
+    if (FPSGame* game = GameOfScript(script))
+        game->StartGame();
+    return 0;
+}
+
+int FPSGame::LuaExit(BraxCore::Script& script)
+{
+    if (FPSGame* game = GameOfScript(script))
+        game->Close();
+    return 0;
+}
+
+int FPSGame::LuaGoToMainMenu(BraxCore::Script& script)
+{
+    if (FPSGame* game = GameOfScript(script))
+        game->GoToMainMenu();
+    return 0;
 }
 
 void FPSGame::InitKeyBindings()
@@ -111,10 +144,40 @@ void FPSGame::SwitchState(GameState& state)
     state.OnActivate();
 }
 
+void FPSGame::StartGame()
+{
+    // Each game's frame times are measured apart from the menu's light frames.
+    this->frameStats.RestartSpan();
+    this->gameOver = false;
+    this->world.Clear();
+    // Every game starts counting its levels afresh, so each ends at its first lit exit.
+    this->world.levelsGenerated = 0;
+    this->world.Generate();
+    this->nextLevelRequested = false;
+    Player& player = this->world.player;
+    player.Reset();
+    player.PickUpPistol();
+    player.hasFlashlight = true;
+    player.glowSticks += 5;
+    const std::uint32_t maxGlowSticks = static_cast<std::uint32_t>(this->config.playerBaseMaxGlowSticks);
+    if (player.glowSticks > maxGlowSticks)
+        player.glowSticks = maxGlowSticks;
+    player.SelectFlashlight();
+    SwitchState(this->inGameState);
+    this->inGameState.OnActivate();
+    Resume();
+}
+
+void FPSGame::GoToMainMenu()
+{
+    this->frameStats.ReportSpan("the game");
+    SwitchState(this->mainMenuState);
+}
+
 void FPSGame::OnPlayerReachedExit()
 {
     ++this->exitReports;
-    if (this->world == nullptr || this->world->levelsGenerated != 1)
+    if (this->world.levelsGenerated != 1)
     {
         this->nextLevelRequested = true;
         return;
@@ -127,57 +190,4 @@ void FPSGame::OnPlayerReachedExit()
         this->inGameGUI.ShowScreen(this->inGameGUI.win);
         ReleaseMouse();
     }
-}
-
-void FPSGame::OnKeyPressed(std::int32_t key)
-{
-    if (key == keyEscape && !this->gameOver)
-    {
-        if (this->paused)
-        {
-            this->paused = false;
-            OnResume();
-        }
-        else
-        {
-            this->paused = true;
-            OnPause();
-        }
-    }
-    if (this->currentState != nullptr)
-        this->currentState->OnKeyPressed(key);
-}
-
-void FPSGame::OnKeyReleased(std::int32_t key)
-{
-    if (this->currentState != nullptr)
-        this->currentState->OnKeyReleased(key);
-}
-
-void FPSGame::OnMouseButtonDown(std::int32_t button, std::int32_t x, std::int32_t y)
-{
-    if (this->currentState != nullptr)
-        this->currentState->OnMouseButtonDown(button, x, y);
-}
-
-void FPSGame::OnMouseButtonUp(std::int32_t button, std::int32_t x, std::int32_t y)
-{
-    if (this->currentState != nullptr)
-        this->currentState->OnMouseButtonUp(button, x, y);
-}
-
-void FPSGame::OnPause()
-{
-    if (this->currentState != nullptr)
-        this->currentState->OnPause();
-    if (this->world != nullptr)
-        this->world->scene.Pause();
-}
-
-void FPSGame::OnResume()
-{
-    if (this->currentState != nullptr)
-        this->currentState->OnResume();
-    if (this->world != nullptr && this->world->scene.IsPaused())
-        this->world->scene.Resume();
 }

@@ -1,69 +1,47 @@
 #pragma once
 
+#include "Crosshair.h"
 #include "GameConfig.h"
 #include "GameState_InGame.h"
 #include "GameState_MainMenu.h"
 #include "InGameGUI.h"
 #include "MainMenu.h"
+#include "World.h"
 
 #include <BraxCore/Map.h>
+#include <BraxEngine/DefaultViewportRenderer.h>
+#include <BraxEngine/Game.h>
+#include <BraxEngine/SceneViewport.h>
 
 #include <cstdint>
 
-class World;
-
-namespace BraxGUI
+namespace BraxCore
 {
-    class Server;
+    class Script;
 }
 
-namespace BraxEngine
+namespace BraxType
 {
-    class Game;
+    class FontServer;
 }
 
-// The game: its configuration, its states and screens, the input bindings and
-// the flags that decide what is shown and whether the game is won or lost.
-//
-// The game's logic runs without a window (its tests construct it alone);
-// GameApplication runs it in the engine's game. The block marked "stands in
-// for the engine's game base" carries the base's names and forwards to it when
-// there is one; the world is held by pointer and set by its owner.
-class FPSGame
+// The game: the engine's game with its configuration, the view of the world
+// and its renderer, the world, the states and screens, the crosshair, the
+// input bindings and the flags that decide what is shown and whether the game
+// is won or lost. Pause, mouse capture and the game time are the engine's.
+class FPSGame : public BraxEngine::Game
 {
 public:
-    explicit FPSGame(BraxGUI::Server* guiServer = nullptr);
-    ~FPSGame();
-
-    FPSGame(const FPSGame&) = delete;
-    FPSGame& operator=(const FPSGame&) = delete;
-
-    // --- stands in for the engine's game base ---
-    BraxGUI::Server* gui;
-    bool paused = false;
-    bool captured = false;
-    bool closing = false;
-    // Game time in seconds: the sum of the time steps of frames that were not paused.
-    double totalTime = 0.0;
-    // The smoothed mouse offset while captured, and the buttons held down.
-    float mouseOffsetX = 0.0f;
-    float mouseOffsetY = 0.0f;
-    BraxCore::Map<std::int32_t, bool> mouseButtons;
-    double GetTotalTime() const { return this->totalTime; }
-    bool IsPaused() const { return this->paused; }
-    void CaptureMouse();
-    void ReleaseMouse();
-    void GetMouseOffset(float& x, float& y) const;
-    bool IsMouseButtonDown(std::int32_t button) const;
-    void Close();
-    // The engine's game this game runs in, when it has a window; the calls
-    // above then reach it.
-    BraxEngine::Game* engine = nullptr;
-    BraxGUI::Server* GetGUI() const { return this->gui; }
-    // --- end of the stand-in ---
+    FPSGame();
+    // For the tests of the game's logic: without a window the game still has
+    // its GUI server, over these fonts (owned from here on).
+    explicit FPSGame(BraxType::FontServer* windowlessFonts);
+    ~FPSGame() override;
 
     GameConfig config;
-    World* world = nullptr;
+    BraxEngine::SceneViewport viewport;
+    BraxEngine::DefaultViewportRenderer viewportRenderer;
+    World world;
     GameState_InGame inGameState;
     GameState_MainMenu mainMenuState;
     GameState* currentState = nullptr;
@@ -71,6 +49,7 @@ public:
     BraxCore::Map<std::int32_t, std::int32_t> mouseButtonBindings;
     InGameGUI inGameGUI;
     MainMenu mainMenu;
+    Crosshair crosshair;
 
     bool nextLevelRequested = false;
     // Set on a win and on the player's death; projectiles no longer hurt once it is.
@@ -89,13 +68,27 @@ public:
     // when the state is already current.
     void SwitchState(GameState& state);
 
+    // A new game: the world cleared and a level generated, the player's stocks
+    // reset, the in-game state shown.
+    void StartGame();
+    void GoToMainMenu();
     void OnPlayerReachedExit();
+    void DrawCrosshair();
 
-    // Input forwarded to the current state (pause and resume as the game proper does).
-    void OnKeyPressed(std::int32_t key);
-    void OnKeyReleased(std::int32_t key);
-    void OnMouseButtonDown(std::int32_t button, std::int32_t x, std::int32_t y);
-    void OnMouseButtonUp(std::int32_t button, std::int32_t x, std::int32_t y);
-    void OnPause();
-    void OnResume();
+    // The functions "Start", "Exit" and "GoToMainMenu" of the GUI's Lua table Game.
+    static int LuaStart(BraxCore::Script& script);
+    static int LuaExit(BraxCore::Script& script);
+    static int LuaGoToMainMenu(BraxCore::Script& script);
+
+    void OnUpdate() override;
+    void OnPostDraw() override;
+    void OnSize(std::int32_t width, std::int32_t height) override;
+    void OnMouseButtonDown(std::int32_t button, std::int32_t x, std::int32_t y) override;
+    void OnMouseButtonUp(std::int32_t button, std::int32_t x, std::int32_t y) override;
+    void OnKeyPressed(std::int32_t key) override;
+    void OnKeyReleased(std::int32_t key) override;
+    void OnLoseFocus() override;
+    void OnSwapRCQueues() override;
+    void OnPause() override;
+    void OnResume() override;
 };

@@ -50,11 +50,9 @@ glm::vec3 GameState_InGame::MoveVelocity(const glm::quat& view, float yawDegrees
 
 void GameState_InGame::OnUpdate(double deltaTime)
 {
-    World* world = this->game->world;
-    if (world == nullptr)
-        return;
-    Player& player = world->player;
-    if (!this->game->paused)
+    World& world = this->game->world;
+    Player& player = world.player;
+    if (!this->game->IsPaused())
     {
         const glm::vec3 move = MoveVelocity(player.cameraNode.orientation, player.yaw, this->moveForward,
                                             this->moveBackward, this->moveLeft, this->moveRight,
@@ -67,20 +65,22 @@ void GameState_InGame::OnUpdate(double deltaTime)
         this->game->GetMouseOffset(dx, dy);
         player.Rotate(this->game->config.playerRotateSpeedX * -dy, this->game->config.playerRotateSpeedY * -dx);
 
-        if (this->game->IsMouseButtonDown(1) && this->game->GetMouseButtonAction(1) == Action_Fire)
+        // Once the game is won or lost the end screen takes the clicks.
+        if (!this->game->gameOver && this->game->IsMouseButtonDown(1) &&
+            this->game->GetMouseButtonAction(1) == Action_Fire)
             player.Fire(true);
     }
-    world->collector.Collect();
-    world->scene.Update(deltaTime);
+    world.collector.Collect();
+    world.scene.Update(deltaTime);
 }
 
 void GameState_InGame::OnMouseButtonDown(int button, int x, int y)
 {
     (void)x;
     (void)y;
-    if (this->game->paused || button != 1 || this->game->world == nullptr)
+    if (this->game->IsPaused() || this->game->gameOver || button != 1)
         return;
-    this->game->world->player.Fire(false);
+    this->game->world.player.Fire(false);
 }
 
 void GameState_InGame::OnKeyPressed(int key)
@@ -102,10 +102,7 @@ void GameState_InGame::OnKeyPressed(int key)
     default:
         break;
     }
-    World* world = this->game->world;
-    if (world == nullptr)
-        return;
-    Player& player = world->player;
+    Player& player = this->game->world.player;
     switch (this->game->GetKeyAction(key))
     {
     case Action_Flashlight:
@@ -171,8 +168,7 @@ void GameState_InGame::OnActivate()
 {
     InGameGUI& gui = this->game->inGameGUI;
     gui.ShowScreen(gui.hud);
-    if (this->game->world != nullptr)
-        HUDScreen::Update(this->game->world->player, gui.hud);
+    HUDScreen::Update(this->game->world.player, gui.hud);
     this->game->CaptureMouse();
     this->game->showCrosshair = true;
 }

@@ -1,4 +1,4 @@
-#include "GameApplication.h"
+#include "FPSGame.h"
 
 #include <BraxEngine/Startup.h>
 
@@ -8,10 +8,10 @@ int main(int argc, char** argv)
     int exitCode = 1;
     if (BraxEngine::Startup(argc, argv))
     {
-        GameApplication application;
-        if (application.IsInitialised())
+        FPSGame game;
+        if (game.IsInitialised())
         {
-            application.Run();
+            game.Run();
             exitCode = 0;
         }
     }

@@ -501,6 +501,9 @@ void Player::OnDeath()
     if (game->gameOver)
         return;
     game->gameOver = true;
+    // Outside the game (a death at the menu) nothing is shown over the other screen.
+    if (game->currentState != &game->inGameState)
+        return;
     game->inGameGUI.ShowScreen(game->inGameGUI.lose);
     game->ReleaseMouse();
 }

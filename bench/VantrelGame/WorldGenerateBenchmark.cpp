@@ -36,7 +36,7 @@ namespace
         {
             auto game = std::make_unique<FPSGame>();
             game->config.Load();
-            auto world = std::make_unique<World>(game.get());
+            World* world = &game->world;
             std::int32_t seed = 1;
             bool built = true;
             for (auto _ : state)
@@ -46,7 +46,6 @@ namespace
             }
             state.counters["navigation"] = built ? 1 : 0;
             world->Clear();
-            world.reset();
         }
         ReleaseLibraries();
     }
@@ -63,12 +62,11 @@ namespace
         {
             auto game = std::make_unique<FPSGame>();
             game->config.Load();
-            auto world = std::make_unique<World>(game.get());
+            World* world = &game->world;
             world->Generate(1);
             for (auto _ : state)
                 benchmark::DoNotOptimize(world->scene.navigationMesh.Build(world->scene));
             world->Clear();
-            world.reset();
         }
         ReleaseLibraries();
     }

@@ -20,7 +20,7 @@ namespace
 // enemy plans over the navigation mesh, walks to him and strikes.
 TEST_F(EnemyChaseTest, EnemyThatSeesThePlayerWalksToHimAlongTheNavigationMeshAndAttacks)
 {
-    GameConfig& config = this->game.config;
+    GameConfig& config = this->game->config;
     config.enemy1BaseWalkSpeed = 4.0f;
     config.enemy1AttackRange = 1.5f;
     // The cycle runs on the real clock: long enough that no second strike can

@@ -68,7 +68,7 @@ TEST_F(EnemyTest, HealthComesFromTheConfigurationAndIsAtLeastOne)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.configured);
-        this->game.config.enemy1BaseHealth = c.configured;
+        this->game->config.enemy1BaseHealth = c.configured;
         Enemy_LL* enemy = this->world->SpawnEnemy(glm::vec3(0, 10, 0));
         EXPECT_EQ(c.expected, enemy->GetHealth());
         EXPECT_EQ(c.expected, enemy->GetMaxHealth());
@@ -115,13 +115,13 @@ TEST_F(EnemyTest, AttacksWithinTheRangeInclusiveAndChasesBeyondIt)
         bool attacks;
     };
     const Case cases[] = {{1.5f, true}, {1.2f, true}, {1.6f, false}, {8.0f, false}};
-    this->game.config.enemy1AttackRange = 1.5f;
+    this->game->config.enemy1AttackRange = 1.5f;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.distance);
         TearDown();
         SetUp();
-        this->game.config.enemy1AttackRange = 1.5f;
+        this->game->config.enemy1AttackRange = 1.5f;
         Enemy_LL* enemy = Place(glm::vec3(0, 0.25f, 0), glm::vec3(c.distance, 0.25f, 0));
         const double before = BraxCore::GetTimeInSeconds();
         enemy->lastPathSearchTime = before - 10.0;
@@ -173,7 +173,7 @@ TEST_F(EnemyTest, ReplansAtMostEveryQuarterSecondAndStartsWalkingOnce)
 TEST_F(EnemyTest, AnAttackCycleStrikesOnceAfterItsDelay)
 {
     // A long cycle, so the real-time clock cannot cross a boundary during the test.
-    GameConfig& config = this->game.config;
+    GameConfig& config = this->game->config;
     config.enemy1AttackRange = 1.5f;
     config.enemy1AttackRate = 100.0f;
     config.enemy1AttackDelay = 50.0f;
@@ -204,7 +204,7 @@ TEST_F(EnemyTest, AnAttackCycleStrikesOnceAfterItsDelay)
 
 TEST_F(EnemyTest, AKilledEnemyWaitingForTheCollectorNeitherStrikesNorWalks)
 {
-    GameConfig& config = this->game.config;
+    GameConfig& config = this->game->config;
     config.enemy1AttackRange = 1.5f;
     config.enemy1AttackRate = 100.0f;
     config.enemy1AttackDelay = 50.0f;
@@ -228,12 +228,12 @@ TEST_F(EnemyTest, AttackDamageIsTheIntegerPartOfTheConfiguredValue)
     const Case cases[] = {{10.9f, 90}, {0.5f, 100}, {1.0f, 99}, {0.0f, 100}, {-3.0f, 100}, {1e30f, 0}};
     Enemy_LL* enemy = Place(glm::vec3(0, 0.25f, 0), glm::vec3(1.2f, 0.25f, 0));
     enemy->modelNode.LookAt(glm::vec3(1.2f, 0.25f, 0), glm::vec3(0, 1, 0));
-    this->game.config.enemy1AttackRange = 1.5f;
+    this->game->config.enemy1AttackRange = 1.5f;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.damage);
         Health(this->world->player).SetHealth(100);
-        this->game.config.enemy1AttackDamage = c.damage;
+        this->game->config.enemy1AttackDamage = c.damage;
         enemy->DoAttack();
         EXPECT_EQ(c.health, this->world->player.GetHealth());
     }
@@ -241,8 +241,8 @@ TEST_F(EnemyTest, AttackDamageIsTheIntegerPartOfTheConfiguredValue)
 
 TEST_F(EnemyTest, AttackRayHurtsTheFirstActorItMeetsAndNobodyBehindAWall)
 {
-    this->game.config.enemy1AttackRange = 3.5f;
-    this->game.config.enemy1AttackDamage = 10.0f;
+    this->game->config.enemy1AttackRange = 3.5f;
+    this->game->config.enemy1AttackDamage = 10.0f;
     Enemy_LL* attacker = Place(glm::vec3(0, 0.25f, 0), glm::vec3(3, 0.25f, 0));
     attacker->modelNode.LookAt(glm::vec3(3, 0.25f, 0), glm::vec3(0, 1, 0));
     Enemy_LL* inFront = this->world->SpawnEnemy(glm::vec3(1.5f, 0.25f, 0));
@@ -286,7 +286,7 @@ TEST_F(EnemyTest, KilledEnemyVanishesAtOnce)
     for (Enemy_LL* enemy : standing)
         EXPECT_NE(shot, enemy);
 
-    this->game.config.enemy1AttackRange = 1.5f;
+    this->game->config.enemy1AttackRange = 1.5f;
     striker->modelNode.LookAt(glm::vec3(-5, 0.25f, 0), glm::vec3(0, 1, 0));
     striker->DoAttack();
     EXPECT_TRUE(IsMarkedForCollection(*struck));

@@ -1,11 +1,6 @@
-#include "FPSGame.h"
-#include "GameDataTest.h"
 #include "HUDScreen.h"
+#include "WindowlessGameTest.h"
 #include "Weapon.h"
-
-#include <BraxGUI/Element.h>
-#include <BraxGUI/Server.h>
-#include <BraxType/FontServer.h>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -13,42 +8,8 @@
 #include <cmath>
 #include <memory>
 
-namespace
+class GameStateTest : public WindowlessGameTest
 {
-    // The DejaVu files of the data folder only, whatever the machine has.
-    BraxType::FontServer& DataFolderFonts()
-    {
-        static BraxType::FontServer fonts("game-state-tests-fonts.cache");
-        static bool loaded = fonts.cache.LoadDirectory("engine/fonts");
-        (void)loaded;
-        return fonts;
-    }
-}
-
-// The game's states and screens over the shipped documents, in a real GUI
-// server without a window.
-class GameStateTest : public GameDataTest
-{
-protected:
-    void SetUp() override
-    {
-        GameDataTest::SetUp();
-        this->server = std::make_unique<BraxGUI::Server>(&DataFolderFonts());
-        this->server->SetViewportSize(1280, 720);
-        this->game = std::make_unique<FPSGame>(this->server.get());
-    }
-
-    void TearDown() override
-    {
-        this->game.reset();
-        this->server.reset();
-        GameDataTest::TearDown();
-    }
-
-    BraxGUI::Element* Get(const char* id) { return this->server->GetElementByID(id); }
-
-    std::unique_ptr<BraxGUI::Server> server;
-    std::unique_ptr<FPSGame> game;
 };
 
 TEST_F(GameStateTest, MainMenuLoadsShowsAndHidesItsDocument)

@@ -18,7 +18,7 @@ namespace
         void SetUp() override
         {
             WorldFixture::SetUp();
-            GameConfig& config = this->game.config;
+            GameConfig& config = this->game->config;
             config.glowStickLifeTime = 1.0f;
             config.glowStickColourR = config.glowStickColourG = config.glowStickColourB = 1.0f;
             config.glowStickConstantAttenuation = 1.0f;
@@ -77,9 +77,9 @@ TEST_F(GlowStickTest, LifeTimeReloadedToZeroOrBelowWhileGlowingDarkensTheStickIn
     for (float lifeTime : {0.0f, -1.0f})
     {
         SCOPED_TRACE(lifeTime);
-        this->game.config.glowStickLifeTime = 1.0f;
+        this->game->config.glowStickLifeTime = 1.0f;
         GlowStick* stick = this->world->SpawnGlowStick(glm::vec3(0, 5, 0), glm::vec3(0));
-        this->game.config.glowStickLifeTime = lifeTime;
+        this->game->config.glowStickLifeTime = lifeTime;
         stick->OnUpdate(0.25);
         ASSERT_NE(nullptr, Light(*stick));
         EXPECT_EQ(glm::vec3(0), Light(*stick)->colour);

@@ -158,7 +158,7 @@ namespace
 
     TEST_F(PlayerTest, PickupsByKind)
     {
-        GameConfig& config = this->game.config;
+        GameConfig& config = this->game->config;
         config.pickupsBaseHealthAmount = 25;
         config.pickupsBasePistolAmmoCount = 20;
         config.pickupsBaseARAmmoCount = 30;
@@ -214,7 +214,7 @@ namespace
             player.hasPistol2 = c.before.pistol2;
             player.hasAR = c.before.rifle;
 
-            std::unique_ptr<Pickup> pickup = MakePickup(c.kind, this->world.get());
+            std::unique_ptr<Pickup> pickup = MakePickup(c.kind, this->world);
             EXPECT_EQ(c.taken, player.HandlePickup(*pickup));
 
             EXPECT_EQ(c.after.health, player.GetHealth());
@@ -229,8 +229,8 @@ namespace
 
     TEST_F(PlayerTest, ATouchedPickupIsTakenOnlyWhenItGives)
     {
-        this->game.config.pickupsBaseHealthAmount = 25;
-        this->game.config.playerBaseMaxGlowSticks = 10;
+        this->game->config.pickupsBaseHealthAmount = 25;
+        this->game->config.playerBaseMaxGlowSticks = 10;
         this->world->scene.SetGravity(0.0f, 0.0f, 0.0f);
         PlacePlayer(glm::vec3(0.0f, 0.0f, 0.0f));
         Player& player = this->world->player;
@@ -260,13 +260,13 @@ namespace
 
         Step(0.01);
         Step(0.01);
-        EXPECT_EQ(0, this->game.exitReports);
+        EXPECT_EQ(0, this->game->exitReports);
 
         this->world->power = true;
         Step(0.01);
-        EXPECT_EQ(1, this->game.exitReports);
+        EXPECT_EQ(1, this->game->exitReports);
         Step(0.01);
-        EXPECT_EQ(2, this->game.exitReports);
+        EXPECT_EQ(2, this->game->exitReports);
     }
 
     TEST_F(PlayerTest, UseSwitchReachesThreeUnitsThroughWallsEnemiesAndPickups)
@@ -335,10 +335,10 @@ namespace
     TEST_F(PlayerTest, DeathEndsTheGameOnce)
     {
         Player& player = this->world->player;
-        EXPECT_FALSE(this->game.gameOver);
+        EXPECT_FALSE(this->game->gameOver);
         player.GetSceneNode().GetComponent<ActorComponent>()->ApplyDamage(1000);
-        EXPECT_TRUE(this->game.gameOver);
+        EXPECT_TRUE(this->game->gameOver);
         player.OnDeath();
-        EXPECT_TRUE(this->game.gameOver);
+        EXPECT_TRUE(this->game->gameOver);
     }
 }

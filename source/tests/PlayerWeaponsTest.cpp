@@ -29,7 +29,7 @@ namespace
         void SetUp() override
         {
             WorldFixture::SetUp();
-            GameConfig& config = this->game.config;
+            GameConfig& config = this->game->config;
             config.pistolBaseMagazineSize = 10;
             config.pistolBaseRecoil = 2.0f;
             config.pistolBaseReloadSpeed = 1.5f;
@@ -38,7 +38,7 @@ namespace
             config.arBaseRecoil = 1.0f;
             config.arBaseReloadSpeed = 2.0f;
             config.arBaseFireRate = 0.1f;
-            this->game.totalTime = 10.0;
+            this->game->totalTime = 10.0;
             PlacePlayer(glm::vec3(0.0f, 0.5f, 0.0f));
             Player& player = this->world->player;
             player.PickUpPistol();
@@ -124,7 +124,7 @@ namespace
         EXPECT_EQ(29, player().ar.magazine);
         player().Fire(false);
         EXPECT_EQ(28, player().ar.magazine);
-        this->game.totalTime += 0.2;
+        this->game->totalTime += 0.2;
         player().Fire(true);
         EXPECT_EQ(27, player().ar.magazine);
     }
@@ -140,7 +140,7 @@ namespace
         EXPECT_TRUE(p.rightReloading);
         EXPECT_DOUBLE_EQ(10.0, p.ar.reloadStartTime);
 
-        this->game.totalTime = 11.0;
+        this->game->totalTime = 11.0;
         p.OnUpdate(0.0);
         EXPECT_EQ(0, p.ar.magazine);
         EXPECT_TRUE(p.rightReloading);
@@ -148,7 +148,7 @@ namespace
         p.Fire(false);
         EXPECT_EQ(0, p.ar.magazine);
 
-        this->game.totalTime = 12.5;
+        this->game->totalTime = 12.5;
         p.OnUpdate(0.0);
         EXPECT_EQ(30, p.ar.magazine);
         EXPECT_EQ(15u, p.arReserve);
@@ -170,7 +170,7 @@ namespace
             p.arReserve = c.reserve;
             p.Reload();
             EXPECT_TRUE(p.rightReloading);
-            this->game.totalTime += 2.5;
+            this->game->totalTime += 2.5;
             p.OnUpdate(0.0);
             EXPECT_FALSE(p.rightReloading);
             EXPECT_EQ(c.magazineAfter, p.ar.magazine);
@@ -194,7 +194,7 @@ namespace
         EXPECT_TRUE(p.rightReloading);
 
         // Pistol 1's own reload start time is 0, so the hand's reload completes on it at once.
-        this->game.totalTime = 10.1;
+        this->game->totalTime = 10.1;
         p.OnUpdate(0.0);
         EXPECT_FALSE(p.rightReloading);
         EXPECT_EQ(10, p.pistol1.magazine);
@@ -243,7 +243,7 @@ namespace
 
     TEST_F(PlayerWeaponsTest, TheFlashlightTakesItsLightsFromTheConfiguration)
     {
-        GameConfig& config = this->game.config;
+        GameConfig& config = this->game->config;
         config.flashlightColourR = 0.5f;
         config.flashlightColourG = 1.0f;
         config.flashlightColourB = 0.25f;
@@ -311,9 +311,9 @@ namespace
     TEST_F(PlayerWeaponsTest, HeldItemsShowInTheLowerCornersOfThePicture)
     {
         auto* camera = player().cameraNode.GetComponent<BraxEngine::CameraComponent>();
-        SetDisplayProjection(*camera, this->game.config);
+        SetDisplayProjection(*camera, this->game->config);
         // "Display.FOV = 90": a picture 45 degrees high.
-        ASSERT_FLOAT_EQ(90.0f, this->game.config.displayFOV);
+        ASSERT_FLOAT_EQ(90.0f, this->game->config.displayFOV);
         EXPECT_NEAR(1.0 / std::tan(glm::radians(22.5)), camera->projection[1][1], 1e-5);
         const glm::mat4 viewProjection = camera->projection * camera->GetViewMatrix();
 

@@ -134,7 +134,7 @@ TEST_F(ProjectileTest, OnceTheGameIsOverAHitNeitherHurtsNorSparks)
 {
     AddWall(glm::vec3(0, -0.5f, 0), glm::vec3(50, 0.5f, 50));
     Enemy_LL* enemy = this->world->SpawnEnemy(glm::vec3(5, 0.25f, 0));
-    this->game.gameOver = true;
+    this->game->gameOver = true;
     this->world->SpawnProjectile(glm::vec3(0, 0.75f, 0), glm::vec3(50, 0, 0), this->world->player);
     for (int step = 0; step < 30; ++step)
         Step(1.0 / 60.0);

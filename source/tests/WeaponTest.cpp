@@ -22,7 +22,7 @@ namespace
         void SetUp() override
         {
             WorldFixture::SetUp();
-            GameConfig& config = this->game.config;
+            GameConfig& config = this->game->config;
             config.pistolBaseFireRate = 0.1f;
             config.pistolBaseReloadSpeed = 1.0f;
             config.pistolBaseVelocity = 50.0f;
@@ -65,11 +65,11 @@ TEST_F(WeaponTest, CanFireFollowsTheFireRateTheMagazineAndTheReload)
         {"reload over, start still set", false, 11.01, 0.0, 5, 10.0, true},
         {"game time before the last shot", true, 5.0, 10.0, 5, 0.0, false},
     };
-    Weapon_Pistol pistol(&this->world->player, &this->game.config);
+    Weapon_Pistol pistol(&this->world->player, &this->game->config);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        this->game.totalTime = c.now;
+        this->game->totalTime = c.now;
         pistol.lastFireTime = c.lastFire;
         pistol.magazine = c.magazine;
         pistol.reloadStartTime = c.reloadStart;
@@ -79,22 +79,22 @@ TEST_F(WeaponTest, CanFireFollowsTheFireRateTheMagazineAndTheReload)
 
 TEST_F(WeaponTest, HeldFireIsSpacedByTheFireRateInGameTime)
 {
-    Weapon_Pistol pistol(&this->world->player, &this->game.config);
+    Weapon_Pistol pistol(&this->world->player, &this->game->config);
     pistol.magazine = 1000;
     int shots = 0;
     double lastShot = -1.0;
     // A frame of 1/60 s: shots every 7th frame (0.1166 s), the first at once.
     for (int frame = 0; frame < 120; ++frame)
     {
-        this->game.totalTime = 1.0 + frame / 60.0;
+        this->game->totalTime = 1.0 + frame / 60.0;
         if (pistol.CanFire(true))
         {
             if (lastShot >= 0.0)
             {
-                EXPECT_GE(this->game.totalTime - lastShot, 0.1);
+                EXPECT_GE(this->game->totalTime - lastShot, 0.1);
             }
             pistol.Fire(glm::vec3(0, 100, 0), glm::vec3(0, 0, -1));
-            lastShot = this->game.totalTime;
+            lastShot = this->game->totalTime;
             ++shots;
         }
     }
@@ -104,9 +104,9 @@ TEST_F(WeaponTest, HeldFireIsSpacedByTheFireRateInGameTime)
 
 TEST_F(WeaponTest, FireSpawnsTheOwnersProjectileAndSpendsARound)
 {
-    this->game.config.pistolBaseDamage = 77.0f;
-    this->game.totalTime = 4.5;
-    Weapon_Pistol pistol(&this->world->player, &this->game.config);
+    this->game->config.pistolBaseDamage = 77.0f;
+    this->game->totalTime = 4.5;
+    Weapon_Pistol pistol(&this->world->player, &this->game->config);
     pistol.magazine = 3;
     pistol.Fire(glm::vec3(1, 100, 2), glm::vec3(0, 0, -1));
     std::vector<Projectile*> shots = ObjectsInScene<Projectile>();
@@ -201,8 +201,8 @@ TEST_F(WeaponTest, FireSoundIndexIsAlwaysZeroOneOrTwo)
 
 TEST_F(WeaponTest, KindsNameTheirSoundsAndReadTheirValuesAtEveryCall)
 {
-    Weapon_Pistol pistol(&this->world->player, &this->game.config);
-    Weapon_AR rifle(&this->world->player, &this->game.config);
+    Weapon_Pistol pistol(&this->world->player, &this->game->config);
+    Weapon_AR rifle(&this->world->player, &this->game->config);
     EXPECT_EQ(HoldableItem::Kind_Pistol, pistol.kind);
     EXPECT_EQ(HoldableItem::Kind_AR, rifle.kind);
     EXPECT_TRUE(pistol.IsWeapon());
@@ -224,15 +224,15 @@ TEST_F(WeaponTest, KindsNameTheirSoundsAndReadTheirValuesAtEveryCall)
     const Case sizes[] = {{30, 30}, {0, 0}, {-5, 0}};
     for (const Case& c : sizes)
     {
-        this->game.config.arBaseMagazineSize = c.configured;
+        this->game->config.arBaseMagazineSize = c.configured;
         EXPECT_EQ(c.expected, rifle.GetMagazineSize()) << c.configured;
     }
-    this->game.config.arBaseFireRate = 0.08f;
-    this->game.config.arBaseReloadSpeed = 2.5f;
+    this->game->config.arBaseFireRate = 0.08f;
+    this->game->config.arBaseReloadSpeed = 2.5f;
     EXPECT_EQ(0.08f, rifle.GetFireRate());
     EXPECT_EQ(2.5f, rifle.GetReloadTime());
 
-    Weapon plain(&this->world->player, HoldableItem::Kind_Pistol, &this->game.config);
+    Weapon plain(&this->world->player, HoldableItem::Kind_Pistol, &this->game->config);
     EXPECT_EQ(0.1f, plain.GetFireRate());
     EXPECT_EQ(50.0f, plain.GetVelocity());
     EXPECT_EQ(10.0f, plain.GetAccuracy());
@@ -245,7 +245,7 @@ TEST_F(WeaponTest, EquipPlaysTheIdleTakeLoopingAndFiringPlaysTheFireTakeOnceThen
     BraxEngine::Model* model = BraxEngine::ModelLibrary::LoadFromFile("models/pistol-with-hand.dae");
     ASSERT_NE(nullptr, model);
     ASSERT_GE(model->animation.keyFrames.count, 4u);
-    GameConfig& config = this->game.config;
+    GameConfig& config = this->game->config;
     config.animationsPistolIdleStart = 0;
     config.animationsPistolIdleEnd = 1;
     config.animationsPistolFireStart = 2;

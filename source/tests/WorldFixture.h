@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         GameDataTest::SetUp();
-        this->world = std::make_unique<World>(&this->game);
+        MakeGame();
     }
 
     void TearDown() override
@@ -39,8 +39,18 @@ protected:
             this->world->RemoveObject(*object);
         this->world->collector.Collect();
         this->walls.clear();
-        this->world.reset();
+        this->game.reset();
+        this->world = nullptr;
         GameDataTest::TearDown();
+    }
+
+    // A game without a window, and its world; the game of an earlier call goes
+    // first, with its world, as the process holds one game at a time.
+    void MakeGame()
+    {
+        this->game.reset();
+        this->game = std::make_unique<FPSGame>();
+        this->world = &this->game->world;
     }
 
     // A static box of level geometry (group 8, mask 54), in the scene.
@@ -114,7 +124,7 @@ protected:
         return true;
     }
 
-    FPSGame game;
-    std::unique_ptr<World> world;
+    std::unique_ptr<FPSGame> game;
+    World* world = nullptr;
     std::vector<std::unique_ptr<BraxEngine::SceneNode>> walls;
 };

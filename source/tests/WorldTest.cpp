@@ -164,13 +164,12 @@ namespace
         this->world->SpawnProjectile(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 50.0f),
                                      this->world->player);
         this->world->SpawnHitParticles(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), red);
-        this->world.reset();
-        this->world = std::make_unique<World>(&this->game);
+        MakeGame();
     }
 
     TEST_F(WorldTest, ASwitchOfNoLevelIsNotActivated)
     {
-        Switch stray(this->world.get(), this->game.config);
+        Switch stray(this->world, this->game->config);
         this->world->ActivateSwitch(stray);
         EXPECT_FALSE(stray.activated);
         EXPECT_FALSE(this->world->power);
@@ -189,12 +188,12 @@ namespace
         {
             SCOPED_TRACE(c.configured);
             SCOPED_TRACE(c.generatedBefore);
-            this->game.config.levelGenSeed = c.configured;
+            this->game->config.levelGenSeed = c.configured;
             this->world->Clear();
             this->world->levelsGenerated = c.generatedBefore;
             ASSERT_TRUE(this->world->Generate());
             Level expected;
-            expected.Generate(gameLevel, LevelPickupChances::FromConfig(this->game.config), c.expected);
+            expected.Generate(gameLevel, LevelPickupChances::FromConfig(this->game->config), c.expected);
             EXPECT_TRUE(SameLevel(expected, this->world->level))
                 << DescribeLevel(expected) << "\n" << DescribeLevel(this->world->level);
         }
@@ -202,6 +201,6 @@ namespace
 
     TEST_F(WorldTest, TheShippedConfigurationDrawsLevelsFromTheClock)
     {
-        EXPECT_EQ(0, this->game.config.levelGenSeed);
+        EXPECT_EQ(0, this->game->config.levelGenSeed);
     }
 }

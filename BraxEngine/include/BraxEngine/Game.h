@@ -202,6 +202,11 @@ namespace BraxEngine
         std::uint32_t offsetIndex = 0;
 
     protected:
+        // For the tests of a derived game's logic: without a window the game
+        // still makes its GUI server, over these fonts, which it then owns.
+        // With a window it is the plain game, and the fonts are deleted.
+        explicit Game(BraxType::FontServer* windowlessFonts);
+
         bool Initialise();
         bool InitialiseFonts();
         bool InitialiseGUI();

@@ -201,6 +201,17 @@ namespace BraxEngine
         OnResume();
     }
 
+    Game::Game(BraxType::FontServer* windowlessFonts) : Game()
+    {
+        if (this->window != nullptr || this->fontServer != nullptr || windowlessFonts == nullptr)
+        {
+            delete windowlessFonts;
+            return;
+        }
+        this->fontServer = windowlessFonts;
+        InitialiseGUI();
+    }
+
     void GUIEventHandler::OnError(const char* message)
     {
         PostError("%s", message);
