@@ -3,6 +3,7 @@
 models that break the importer's rules refused before they are written."""
 
 import filecmp
+import math
 import os
 import sys
 import tempfile
@@ -12,6 +13,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import collada  # noqa: E402
+import game_models  # noqa: E402
 import generate  # noqa: E402
 from geometry import box, extrusion  # noqa: E402
 from skeleton import Animation, Skeleton  # noqa: E402
@@ -78,6 +80,26 @@ class Rules(unittest.TestCase):
             p, q, r = mesh.positions[a], mesh.positions[b], mesh.positions[c]
             area += ((q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])) / 2.0
         self.assertAlmostEqual(3.0, area)  # the front cap winds counter-clockwise
+
+
+class TextureDensity(unittest.TestCase):
+    # Software rasterisers filter anisotropically over a footprint that grows
+    # with the texture-coordinate derivatives: the whole texture across a 1 cm
+    # face (100 widths a metre) cost seconds for one edge-on draw, 30 cost
+    # milliseconds.
+    MOST_WIDTHS_PER_METRE = 50.0
+
+    def test_no_edge_of_a_game_model_crosses_too_much_texture(self):
+        for relative, build in sorted(game_models.MODELS.items()):
+            for mesh in build().meshes:
+                densest = 0.0
+                for triangle in mesh.triangles:
+                    for a, b in zip(triangle, triangle[1:] + triangle[:1]):
+                        length = math.dist(mesh.positions[a], mesh.positions[b])
+                        if length > 0.0:
+                            densest = max(densest, math.dist(mesh.uvs[a], mesh.uvs[b]) / length)
+                with self.subTest(model=relative, mesh=mesh.name):
+                    self.assertLessEqual(densest, self.MOST_WIDTHS_PER_METRE)
 
 
 if __name__ == "__main__":
