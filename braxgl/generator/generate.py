@@ -178,6 +178,7 @@ def read_manifest(path):
 def read_exceptions(path):
     exceptions = {}
     no_wrapper = []
+    results = {}
     with open(path) as table:
         for number, line in enumerate(table, 1):
             words = line.split("#", 1)[0].split()
@@ -186,10 +187,23 @@ def read_exceptions(path):
             if words[0] == "nowrapper":
                 no_wrapper += words[1:]
                 continue
+            if words[0] == "returns":
+                if len(words) < 3:
+                    raise GeneratorError("%s:%d: expected 'returns <type> <names>'" % (path, number))
+                results.update((name, words[1]) for name in words[2:])
+                continue
             if len(words) < 2 or words[1] not in ("keep", "first", "add", "drop", "leave", "registry", "absent"):
                 raise GeneratorError("%s:%d: expected '<section> <directive> ...'" % (path, number))
             exceptions.setdefault(words[0], {}).setdefault(words[1], []).extend(words[2:])
-    return exceptions, no_wrapper
+    return exceptions, no_wrapper, results
+
+
+def declare_results(registry, results):
+    """Gives the named commands the result types of the exceptions."""
+    for name, result in results.items():
+        if name not in registry.commands:
+            raise GeneratorError("returns: the registry has no command %s" % name)
+        registry.commands[name].result = result
 
 
 def version_of(feature):
@@ -524,7 +538,8 @@ def main():
         gl = Registry(arguments.gl, {})
         wgl = Registry(arguments.wgl, WGL_SCALAR_TYPES)
         sections, tables = read_manifest(arguments.manifest)
-        exceptions, no_wrapper = read_exceptions(arguments.exceptions)
+        exceptions, no_wrapper, results = read_exceptions(arguments.exceptions)
+        declare_results(gl, results)
         derive(sections, gl, wgl, exceptions)
         check(sections, no_wrapper)
         split_wrappers(sections, tables)

@@ -97,6 +97,8 @@ TEST(Generator, StopsWhenTheRegistryNoLongerGivesTheLists)
          "wrappers EXTDirectStateAccess: 225 entry points, expected 224"},
         {"a wrapper table left out", Replace(manifest, "wrappers WGL 118 wglCreateBufferRegionARB\n", ""),
          exceptions, "wrappers CompatibilityPixels: 306 entry points, expected 188"},
+        {"a result type for no command", manifest, exceptions + "returns void glVantrelNone\n",
+         "returns: the registry has no command glVantrelNone"},
         {"a line without its count", Replace(manifest, "extension GL_ARB_shadow 0", "extension GL_ARB_shadow"),
          exceptions, "expected '<kind> <name> <count>'"},
     };

@@ -205,6 +205,22 @@ TEST(SectionTable, MendsTheRegistryWhereItDiffers)
         {"GL_NV_path_rendering", BraxGLsection_Extension, {"glGenPathsNV"},
          {"glMatrixLoad3x2fNV", "glPathGlyphIndexArrayNV", "glMatrixLoadfEXT"}},
         {"GL_AMD_vertex_shader_tesselator", BraxGLsection_Extension, {"glTessellationFactorAMD"}, {}},
+        // Two groups the registry lists in another order: the whole order is pinned.
+        {"GL_ARB_vertex_type_2_10_10_10_rev", BraxGLsection_Shared,
+         {"glVertexP2ui", "glVertexP2uiv", "glVertexP3ui", "glVertexP3uiv", "glVertexP4ui", "glVertexP4uiv",
+          "glTexCoordP1ui", "glTexCoordP1uiv", "glTexCoordP2ui", "glTexCoordP2uiv", "glTexCoordP3ui",
+          "glTexCoordP3uiv", "glTexCoordP4ui", "glTexCoordP4uiv", "glMultiTexCoordP1ui", "glMultiTexCoordP1uiv",
+          "glMultiTexCoordP2ui", "glMultiTexCoordP2uiv", "glMultiTexCoordP3ui", "glMultiTexCoordP3uiv",
+          "glMultiTexCoordP4ui", "glMultiTexCoordP4uiv", "glNormalP3ui", "glNormalP3uiv", "glColorP3ui",
+          "glColorP3uiv", "glColorP4ui", "glColorP4uiv", "glSecondaryColorP3ui", "glSecondaryColorP3uiv",
+          "glVertexAttribP1ui", "glVertexAttribP1uiv", "glVertexAttribP2ui", "glVertexAttribP2uiv",
+          "glVertexAttribP3ui", "glVertexAttribP3uiv", "glVertexAttribP4ui", "glVertexAttribP4uiv"}, {}},
+        {"GL_ARB_robustness", BraxGLsection_Extension,
+         {"glGetGraphicsResetStatusARB", "glGetnMapdvARB", "glGetnMapfvARB", "glGetnMapivARB",
+          "glGetnPixelMapfvARB", "glGetnPixelMapuivARB", "glGetnPixelMapusvARB", "glGetnPolygonStippleARB",
+          "glGetnColorTableARB", "glGetnConvolutionFilterARB", "glGetnSeparableFilterARB", "glGetnHistogramARB",
+          "glGetnMinmaxARB", "glGetnTexImageARB", "glReadnPixelsARB", "glGetnCompressedTexImageARB",
+          "glGetnUniformfvARB", "glGetnUniformivARB", "glGetnUniformuivARB", "glGetnUniformdvARB"}, {}},
     };
     for (const Case& c : cases)
     {

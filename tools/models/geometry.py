@@ -16,6 +16,18 @@ def _cross(a, b):
     return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
 
 
+# A quad's side shorter than this shows that share of the texture, from its
+# middle: the whole texture squeezed across a sliver of a face gives texture
+# coordinates that change so fast that a software rasteriser's anisotropic
+# filter spends seconds on one draw when the face is seen edge-on.
+TEXTURE_SPAN = 0.1
+
+
+def _texture_share(a, b):
+    side = _sub(b, a)
+    return min(1.0, math.sqrt(side[0] * side[0] + side[1] * side[1] + side[2] * side[2]) / TEXTURE_SPAN)
+
+
 def _normalise(v):
     length = math.sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])
     if length == 0.0:
@@ -43,9 +55,14 @@ class Mesh:
         self.uvs.append(tuple(float(c) for c in uv))
         return len(self.positions) - 1
 
-    def add_quad(self, corners, uvs=((0, 0), (0, 1), (1, 1), (1, 0))):
+    def add_quad(self, corners, uvs=None):
         """A flat quad from four corners in counter-clockwise order seen from its
-        front; the normal comes from the winding."""
+        front; the normal comes from the winding. Without texture coordinates
+        the quad shows the whole texture, less on a side shorter than TEXTURE_SPAN."""
+        if uvs is None:
+            across = _texture_share(corners[0], corners[3]) / 2.0
+            up = _texture_share(corners[0], corners[1]) / 2.0
+            uvs = ((0.5 - across, 0.5 - up), (0.5 - across, 0.5 + up), (0.5 + across, 0.5 + up), (0.5 + across, 0.5 - up))
         normal = _normalise(_cross(_sub(corners[1], corners[0]), _sub(corners[2], corners[0])))
         first = [self.add_vertex(c, normal, uv) for c, uv in zip(corners, uvs)]
         self.triangles.append((first[0], first[1], first[2]))

@@ -3,6 +3,7 @@
 models that break the importer's rules refused before they are written."""
 
 import filecmp
+import math
 import os
 import sys
 import tempfile
@@ -88,6 +89,26 @@ class GameModels(unittest.TestCase):
         for mesh in game_models.power_switch().meshes:
             deepest = min(z for _, _, z in mesh.positions)
             self.assertGreaterEqual(deepest, game_models.WALL_Z + 0.002, mesh.name)
+
+
+class TextureDensity(unittest.TestCase):
+    # Software rasterisers filter anisotropically over a footprint that grows
+    # with the texture-coordinate derivatives: the whole texture across a 1 cm
+    # face (100 widths a metre) cost seconds for one edge-on draw, 30 cost
+    # milliseconds.
+    MOST_WIDTHS_PER_METRE = 50.0
+
+    def test_no_edge_of_a_game_model_crosses_too_much_texture(self):
+        for relative, build in sorted(game_models.MODELS.items()):
+            for mesh in build().meshes:
+                densest = 0.0
+                for triangle in mesh.triangles:
+                    for a, b in zip(triangle, triangle[1:] + triangle[:1]):
+                        length = math.dist(mesh.positions[a], mesh.positions[b])
+                        if length > 0.0:
+                            densest = max(densest, math.dist(mesh.uvs[a], mesh.uvs[b]) / length)
+                with self.subTest(model=relative, mesh=mesh.name):
+                    self.assertLessEqual(densest, self.MOST_WIDTHS_PER_METRE)
 
 
 if __name__ == "__main__":
