@@ -178,6 +178,37 @@ TEST(DefaultScene, PausedUpdateStillRendersButMovesNothing)
     scene.RemoveViewport(withoutRenderer);
 }
 
+TEST(DefaultScene, ABodyJoinsWhereItsNodeIsEvenWithoutASubStep)
+{
+    // An update shorter than one physics sub-step only hands the motion state
+    // the body's interpolated place; a body made elsewhere, or one that already
+    // fell in an earlier visit, must not pull its node back there.
+    struct Case
+    {
+        const char* what;
+        bool fallsFirst;
+    };
+    const Case cases[] = {{"made at the origin", false}, {"back after falling elsewhere", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DefaultScene scene;
+        SceneNode node;
+        AddBody(node, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+        if (c.fallsFirst)
+        {
+            scene.AddSceneNode(node);
+            for (int frame = 0; frame < 10; ++frame)
+                scene.Update(1.0 / 60.0);
+            scene.RemoveSceneNode(node);
+        }
+        node.SetPosition(10, 5, 0);
+        scene.AddSceneNode(node);
+        scene.Update(0.005);
+        EXPECT_LT(glm::distance(glm::vec3(10, 5, 0), node.GetWorldPosition()), 1e-4f);
+    }
+}
+
 TEST(DefaultScene, ContactsReachBothNodesForEveryPoint)
 {
     DefaultScene scene;
@@ -299,6 +330,27 @@ TEST(DefaultScene, PickingHitsModelsAndIgnoresLights)
     EXPECT_EQ(nullptr, scene.RayTest({0, 0, 0}, {0, 0, -30}));
     farModel.SetScale(6, 1, 1);
     EXPECT_EQ(&farModel, scene.RayTest({0, 0, 0}, {0, 0, -30}));
+}
+
+TEST(DefaultScene, PickingPassesANodeWhoseModelComponentWent)
+{
+    // Its culling object stays behind; culling already passes it over, and
+    // picking finds the model behind it instead.
+    DefaultScene scene;
+    SceneNode nearNode, farNode;
+    BraxEngineTest::SceneTestModel nearModel, farModel;
+    nearNode.SetPosition(0, 0, -10);
+    nearNode.AddComponent<BraxEngine::ModelComponent>()->SetModel(&nearModel.model);
+    farNode.SetPosition(0, 0, -20);
+    farNode.AddComponent<BraxEngine::ModelComponent>()->SetModel(&farModel.model);
+    scene.AddSceneNode(nearNode);
+    scene.AddSceneNode(farNode);
+    ASSERT_EQ(&nearNode, scene.RayTest({0, 0, 0}, {0, 0, -30}));
+
+    nearNode.RemoveComponent<BraxEngine::ModelComponent>();
+    EXPECT_EQ(&farNode, scene.RayTest({0, 0, 0}, {0, 0, -30}));
+    farNode.RemoveComponent<BraxEngine::ModelComponent>();
+    EXPECT_EQ(nullptr, scene.RayTest({0, 0, 0}, {0, 0, -30}));
 }
 
 TEST(DefaultScene, RescalingAThreeMeshModelRescalesEveryMesh)

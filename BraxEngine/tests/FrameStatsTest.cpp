@@ -19,8 +19,8 @@ namespace
 TEST(FrameStatsTest, MeanPercentileAndMaximumOfTheFrames)
 {
     // 95 frames of 2 ms and 5 of 40 ms: the 95th percentile is still 2 ms (the
-    // upper edge of its bin), the 96th already 40; a frame beyond the histogram
-    // keeps its true maximum.
+    // upper edge of its bin), the 96th already 40 (the maximum, below its bin's
+    // edge); a frame beyond the histogram keeps its true maximum.
     FrameStageTimes swap;
     FrameStageTimes gui;
     for (int frame = 0; frame < 100; ++frame)
@@ -31,7 +31,7 @@ TEST(FrameStatsTest, MeanPercentileAndMaximumOfTheFrames)
     EXPECT_EQ(100u, swap.GetCount());
     EXPECT_NEAR(0.95 * 2.01 + 0.05 * 40.01, swap.GetMean(), 1e-9);
     EXPECT_NEAR(2.05, swap.GetPercentile(0.95), 1e-9);
-    EXPECT_NEAR(40.05, swap.GetPercentile(0.96), 1e-9);
+    EXPECT_NEAR(40.01, swap.GetPercentile(0.96), 1e-9);
     EXPECT_NEAR(40.01, swap.GetMaximum(), 1e-9);
     EXPECT_NEAR(900.0, gui.GetPercentile(1.0), 1e-9);
 
@@ -41,6 +41,30 @@ TEST(FrameStatsTest, MeanPercentileAndMaximumOfTheFrames)
     swap.Clear();
     EXPECT_EQ(0u, swap.GetCount());
     EXPECT_EQ(0.0, swap.GetPercentile(0.95));
+}
+
+TEST(FrameStatsTest, APercentileIsNeverAboveTheMaximum)
+{
+    // A percentile is its bin's upper edge, which the slowest frame of the
+    // bin need not reach.
+    struct Case
+    {
+        const char* what;
+        double milliseconds;
+        double fraction;
+    };
+    const Case cases[] = {{"waits far below a bin", 0.002, 0.95},
+                          {"frames inside a bin", 3.01, 0.95},
+                          {"the whole run", 0.02, 1.0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FrameStageTimes times;
+        for (int frame = 0; frame < 20; ++frame)
+            times.Add(c.milliseconds);
+        EXPECT_NEAR(c.milliseconds, times.GetPercentile(c.fraction), 1e-12);
+        EXPECT_LE(times.GetPercentile(c.fraction), times.GetMaximum());
+    }
 }
 
 TEST(FrameStatsTest, RecordingIsTakenOutOfTheUpdateAroundIt)

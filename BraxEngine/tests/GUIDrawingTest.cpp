@@ -5,6 +5,7 @@
 #include <BraxEngine/Texture2D.h>
 
 #include <BraxGUI/RC.h>
+#include <BraxGUI/Server.h>
 
 #include <BraxType/Font.h>
 #include <BraxType/TextManagerRenderingInfo.h>
@@ -13,6 +14,8 @@
 
 #include "RendererFixture.h"
 #include "rendering/GUIResources.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <thread>
 
@@ -215,4 +218,34 @@ TEST_F(GUIDrawingTest, TextIsDrawnOnlyForFontsThatHaveATexture)
     // The sections belong to the test.
     while (info.sections.root != nullptr)
         delete info.sections.Remove(info.sections.root);
+}
+
+TEST_F(GUIDrawingTest, TheProjectionIsMadeAgainOnlyWhenTheGUISizeChanges)
+{
+    testing::internal::CaptureStdout();
+    BraxGUI::Server gui;
+    testing::internal::GetCapturedStdout();
+    struct Case
+    {
+        const char* what;
+        std::uint32_t width, height;
+        bool made;
+    };
+    const Case cases[] = {{"the first size", 800, 600, true},
+                          {"the same size", 800, 600, false},
+                          {"a resized window", 1024, 768, true},
+                          {"only the height changed", 1024, 600, true}};
+    // A projection no size gives: it stays only when nothing makes a new one.
+    const glm::mat4 kept(7.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gui.SetViewportSize(c.width, c.height);
+        GUIResources::projection = kept;
+        Renderer::DrawGUI(&gui);
+        const glm::mat4 made = glm::ortho(0.0f, float(c.width), float(c.height), 0.0f, 0.0f, -1.0f);
+        EXPECT_EQ(GUIResources::projection, c.made ? made : kept);
+        EXPECT_EQ(GUIResources::width, c.width);
+        EXPECT_EQ(GUIResources::height, c.height);
+    }
 }

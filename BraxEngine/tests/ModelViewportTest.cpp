@@ -209,3 +209,36 @@ TEST_F(ModelViewportTest, UpdateSteersWithTheGamesCapturedMouseWhileItsElementIs
     EXPECT_EQ(viewer.cameraNode.GetWorldPosition(), before);
     viewer.element = nullptr;
 }
+
+TEST_F(ModelViewportTest, AnElementSmallerThanItsPaddingAndBordersGivesAViewportOfOne)
+{
+    struct Case
+    {
+        const char* style;
+        unsigned width, height;
+    };
+    const Case cases[] = {
+        {"width: 10px; height: 50px; padding-left: 8px; border-right-width: 4px;", 1, 50},
+        {"width: 50px; height: 6px; padding-top: 3px; padding-bottom: 3px;", 50, 1},
+        {"width: 40px; height: 30px; padding-left: 5px; border-left-width: 2px;", 33, 30},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.style);
+        testing::internal::CaptureStdout();
+        ModelViewport viewer(nullptr);
+        BraxGUI::Server server;
+        server.SetViewportSize(320, 240);
+        std::string document = std::string("<div id='viewer' style='positioning: absolute; ") + c.style + "'/>";
+        bool loaded = server.LoadFromXML(document.c_str());
+        std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded) << log;
+        BraxGUI::Element* element = server.GetElementByID("viewer");
+        server.Step(0.0);
+        viewer.eventHandler.OnSize(element);
+        EXPECT_EQ(viewer.viewport.GetWidth(), c.width);
+        EXPECT_EQ(viewer.viewport.GetHeight(), c.height);
+        EXPECT_FLOAT_EQ(viewer.cameraNode.GetComponent<CameraComponent>()->aspect,
+                        static_cast<float>(c.width) / static_cast<float>(c.height));
+    }
+}

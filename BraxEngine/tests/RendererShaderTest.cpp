@@ -8,8 +8,10 @@
 #include <glm/glm.hpp>
 
 #include <functional>
+#include <thread>
 
 using BraxEngine::Renderer;
+using BraxEngine::RendererState;
 using BraxEngine::Shader;
 
 namespace
@@ -66,10 +68,44 @@ TEST_F(RendererTest, AShaderOfTwoSourcesBecomesOneProgramBoundAtOnce)
     EXPECT_EQ(gl.Count("glCompileShader") + gl.Count("glLinkProgram"), 0);
 
     shader->Destroy();
-    EXPECT_EQ(Renderer::state.currentShader, nullptr);
     gl.calls.clear();
     Renderer::CollectGarbage();
+    EXPECT_EQ(Renderer::state.currentShader, nullptr);
     EXPECT_EQ(gl.Count("glDeleteProgram"), 1);
+}
+
+TEST_F(RendererTest, AShaderDeletedOnAnotherThreadLeavesTheCacheToTheMainThread)
+{
+    // The deleting thread does not write the main thread's cache; the main
+    // thread forgets the shader before it next uses or replaces the cache.
+    struct Case
+    {
+        const char* what;
+        std::function<void()> nextUse;
+    };
+    const Case cases[] = {
+        {"a value set", [] { Renderer::SetShaderParameter("Colour", glm::vec4(1)); }},
+        {"a texture set", [] { Renderer::SetShaderParameter("Colour", static_cast<BraxEngine::Texture2D*>(nullptr)); }},
+        {"the frame's collection", [] { Renderer::CollectGarbage(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gl.uniforms = {{"Colour", GL_FLOAT_VEC4, 1}};
+        Shader* shader = new Shader(vertexSource, fragmentSource);
+        Captured([&] { Renderer::SetShader(shader); });
+        ASSERT_EQ(Renderer::state.currentShader, shader);
+
+        RendererState before = Renderer::state;
+        std::thread([shader] { shader->Destroy(); }).join();
+        EXPECT_EQ(Renderer::state.currentShader, before.currentShader);
+
+        gl.calls.clear();
+        c.nextUse();
+        EXPECT_EQ(Renderer::state.currentShader, nullptr);
+        EXPECT_EQ(gl.Count("glUniform"), 0);
+        Renderer::CollectGarbage();
+    }
 }
 
 TEST_F(RendererTest, AShaderThatCannotBeBuiltReportsOnceAndBindsNoProgram)

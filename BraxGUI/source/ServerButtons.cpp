@@ -43,7 +43,7 @@ namespace BraxGUI
         element->AbsoluteToRelative(this->pushedMouseX, this->pushedMouseY);
     }
 
-    void Server::HandleLeftRelease(std::int32_t x, std::int32_t y)
+    void Server::HandleLeftRelease(std::int32_t x, std::int32_t y, bool pressIfHovered)
     {
         Element* hovered = GetTopHoveredElement();
         if (hovered != nullptr)
@@ -53,10 +53,10 @@ namespace BraxGUI
             if (!watched.IsDeleted())
                 this->scriptServer.OnLMBUp(hovered);
         }
-        ReleasePushedElement();
+        ReleasePushedElement(pressIfHovered);
     }
 
-    void Server::ReleasePushedElement()
+    void Server::ReleasePushedElement(bool pressIfHovered)
     {
         Element* pushed = this->pushedElement;
         // Cleared first: a handler that deletes the element must not release it again.
@@ -70,7 +70,7 @@ namespace BraxGUI
                 pushed->styleStack.DeactivateEventClass(StyleEvent_Pushed);
                 ForEachHandler(pushed, [&](ElementEventHandler* handler) { handler->OnRelease(pushed); });
             }
-            if (!watched.IsDeleted() && GetTopHoveredElement() == pushed)
+            if (pressIfHovered && !watched.IsDeleted() && GetTopHoveredElement() == pushed)
             {
                 this->scriptServer.OnPressed(pushed);
                 if (!watched.IsDeleted())

@@ -34,6 +34,7 @@ namespace BraxGUI
     void Server::OnLMBDoubleClick() { PostEvent({nullptr, ServerEvent_DoubleClick, 1, this->mouseX, this->mouseY}); }
     void Server::OnRMBDoubleClick() { PostEvent({nullptr, ServerEvent_DoubleClick, 2, this->mouseX, this->mouseY}); }
     void Server::OnMMBDoubleClick() { PostEvent({nullptr, ServerEvent_DoubleClick, 3, this->mouseX, this->mouseY}); }
+    void Server::OnLMBCancel() { PostEvent({nullptr, ServerEvent_ButtonCancel, 1, this->mouseX, this->mouseY}); }
 
     void Server::OnKeyDown(std::int32_t key)
     {
@@ -145,7 +146,7 @@ namespace BraxGUI
         case ServerEvent_ButtonUp:
             if (event.a == 1)
             {
-                HandleLeftRelease(event.b, event.c);
+                HandleLeftRelease(event.b, event.c, true);
             }
             else if (hovered != nullptr && event.a == 2)
             {
@@ -157,6 +158,10 @@ namespace BraxGUI
                 ForEachHandler(hovered, [&](ElementEventHandler* handler) { handler->OnMMBUp(hovered, event.b, event.c); });
                 this->scriptServer.OnMMBUp(hovered);
             }
+            break;
+        case ServerEvent_ButtonCancel:
+            if (event.a == 1)
+                HandleLeftRelease(event.b, event.c, false);
             break;
         case ServerEvent_DoubleClick:
             if (hovered == nullptr)

@@ -91,6 +91,29 @@ TEST_F(ServerInputTest, PressAndReleaseOnOneElementRaisesPressed)
     EXPECT_TRUE(this->calls.lines.empty());
 }
 
+TEST_F(ServerInputTest, ACancelledReleaseLetsThePushedElementGoWithoutAPress)
+{
+    MoveTo(20, 20);
+    this->server.OnLMBDown();
+    this->server.HandleEvents();
+    this->calls.lines.clear();
+
+    this->server.OnLMBCancel();
+    this->server.HandleEvents();
+    EXPECT_EQ(this->calls.lines, (Lines{"button LMBUp 20 20", "button Release"}));
+    EXPECT_EQ(this->server.pushedElement, nullptr);
+    EXPECT_FLOAT_EQ(Opacity("button"), 1.0f);
+
+    // Without a pushed element it is a plain release; the next click presses.
+    this->calls.lines.clear();
+    this->server.OnLMBCancel();
+    this->server.HandleEvents();
+    EXPECT_EQ(this->calls.lines, (Lines{"button LMBUp 20 20"}));
+    this->calls.lines.clear();
+    Click();
+    EXPECT_EQ(this->calls.lines.back(), "button Pressed");
+}
+
 TEST_F(ServerInputTest, AHandlerThatDeletesThePressedElementLeavesNoPointerToIt)
 {
     for (const char* when : {"LMBDown", "Push", "Release", "Pressed"})

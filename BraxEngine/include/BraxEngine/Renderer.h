@@ -136,6 +136,9 @@ namespace BraxEngine
         static void OnShaderDeleted(Shader* shader);
         static void OnVertexArrayDeleted(VertexArray* vertexArray);
         static void CollectGarbage();
+        // Main thread: clears the current shader when it has been deleted; the
+        // renderer does so before it uses the current shader.
+        static void ForgetDeletedShader();
 
         // GUI drawing (main thread).
         // Makes whiteTexture, the 1 x 1 white texture of untextured GUI quads.

@@ -1,6 +1,7 @@
 #include <BraxEngine/FrameStats.h>
 #include <BraxEngine/Log.h>
 
+#include <algorithm>
 #include <cinttypes>
 
 namespace BraxEngine
@@ -62,8 +63,10 @@ namespace BraxEngine
         for (std::uint32_t bin = 0; bin + 1 < binCount; ++bin)
         {
             seen += this->bins[bin];
+            // The bin's upper edge bounds the time from above, and so does the
+            // maximum: the tighter of the two.
             if (seen > 0 && static_cast<double>(seen) >= wanted)
-                return static_cast<double>(bin + 1) / binsPerMillisecond;
+                return std::min(static_cast<double>(bin + 1) / binsPerMillisecond, this->maximum);
         }
         // Only the last bin, which has no upper edge, is left.
         return this->maximum;

@@ -66,16 +66,20 @@ namespace BraxEngine
     Game::Game()
     {
         this->windowEventHandler.game = this;
-        Game* none = nullptr;
-        if (!liveGame.compare_exchange_strong(none, this))
+        if (liveGame.load() != nullptr)
         {
             // The first game keeps its mark: only its own destructor clears it.
             PostError("A Game object has already been created. Only a single Game object can be created for each "
                       "application.");
             return;
         }
-        this->ownsLiveMark = true;
         this->isInitialised = Initialise();
+        // A game that could not start is no game: another may be made after it.
+        if (this->isInitialised)
+        {
+            liveGame.store(this);
+            this->ownsLiveMark = true;
+        }
     }
 
     Game::~Game()

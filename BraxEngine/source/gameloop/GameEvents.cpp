@@ -196,7 +196,12 @@ namespace BraxEngine
                     continue;
                 std::int32_t button = this->mouseButtons.buffer[i]->key;
                 this->mouseButtons.buffer[i]->value = false;
-                PostGUIButton(GameEvent_MouseButtonUp, button);
+                // The user never let go over the GUI: its pushed element must
+                // not count this as a click.
+                if (button == 1 && this->gui != nullptr)
+                    this->gui->OnLMBCancel();
+                else
+                    PostGUIButton(GameEvent_MouseButtonUp, button);
                 OnMouseButtonUp(button, this->gui != nullptr ? this->gui->mouseX : 0,
                                 this->gui != nullptr ? this->gui->mouseY : 0);
             }

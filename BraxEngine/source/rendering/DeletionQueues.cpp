@@ -7,7 +7,9 @@
 
 #include "Cg.h"
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace BraxEngine
 {
@@ -45,6 +47,9 @@ namespace BraxEngine
             BraxCore::List<FramebufferRecord*> framebuffers;
             BraxCore::List<ProgramRecord*> programs;
             BraxCore::List<BufferRecord*> buffers;
+            // Addresses only: never followed, the shaders are freed.
+            std::atomic<bool> shadersDeleted{false};
+            std::vector<const Shader*> deletedShaders;
 
             void EmptyAll(bool deleteGL)
             {
@@ -106,6 +111,30 @@ namespace BraxEngine
             Queue(lists.buffers, record);
         }
 
+        void QueueDeletedShader(const Shader* shader)
+        {
+            lists.lock.Lock();
+            lists.deletedShaders.push_back(shader);
+            lists.shadersDeleted = true;
+            lists.lock.Unlock();
+        }
+
+        bool TakeDeletedShaders(const Shader* current)
+        {
+            // A stale false is harmless: the main thread meets the place of a
+            // shader deleted elsewhere only in a frame handed over after the
+            // deletion, and the hand-over makes the flag visible.
+            if (!lists.shadersDeleted.load())
+                return false;
+            lists.lock.Lock();
+            std::vector<const Shader*>& deleted = lists.deletedShaders;
+            bool found = std::find(deleted.begin(), deleted.end(), current) != deleted.end();
+            deleted.clear();
+            lists.shadersDeleted = false;
+            lists.lock.Unlock();
+            return found;
+        }
+
         void Collect()
         {
             // A stale false only delays the deletion by one frame.
@@ -121,6 +150,8 @@ namespace BraxEngine
         {
             lists.lock.Lock();
             lists.EmptyAll(false);
+            lists.deletedShaders.clear();
+            lists.shadersDeleted = false;
             lists.pending = false;
             lists.lock.Unlock();
         }

@@ -31,6 +31,7 @@ namespace BraxEngine
 
     void Renderer::CollectGarbage()
     {
+        ForgetDeletedShader();
         DeletionQueues::Collect();
     }
 }

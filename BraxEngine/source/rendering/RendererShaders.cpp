@@ -15,6 +15,7 @@ namespace BraxEngine
     {
         CGprogram CurrentProgram()
         {
+            Renderer::ForgetDeletedShader();
             Shader* shader = Renderer::state.currentShader;
             if (shader == nullptr || shader->rendererData == nullptr)
                 return nullptr;
@@ -122,6 +123,9 @@ namespace BraxEngine
 
     void Renderer::SetShader(Shader* shader)
     {
+        // Before the cache is compared or replaced: a new shader may have the
+        // place of one deleted since.
+        ForgetDeletedShader();
         if (shader != nullptr && SyncShader(shader))
         {
             state.currentShader = shader;
@@ -187,11 +191,17 @@ namespace BraxEngine
         SetMatrix(name, glm::value_ptr(value), 16);
     }
 
+    void Renderer::ForgetDeletedShader()
+    {
+        if (DeletionQueues::TakeDeletedShaders(state.currentShader))
+            state.currentShader = nullptr;
+    }
+
     void Renderer::OnShaderDeleted(Shader* shader)
     {
-        // A deleted shader must not stay current: its parameters would be read.
-        if (state.currentShader == shader)
-            state.currentShader = nullptr;
+        // A deleted shader must not stay current, or its parameters would be
+        // read; but the cache is the main thread's, and this may be another.
+        DeletionQueues::QueueDeletedShader(shader);
         DeletionQueues::QueueProgram(shader->rendererData);
         shader->rendererData = nullptr;
     }

@@ -109,6 +109,7 @@ namespace BraxEngine
 
     void Renderer::SetShaderParameter(const char* name, Texture2D* texture)
     {
+        ForgetDeletedShader();
         Shader* shader = state.currentShader;
         if (shader == nullptr || shader->rendererData == nullptr || shader->rendererData->program == nullptr)
             return;

@@ -40,6 +40,22 @@ namespace BraxEngine
         }
 
         btVector3 ToBullet(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+
+        // A node whose Model component went while it stayed in the scene still
+        // has its culling object: it is not a model any more, so the ray goes on.
+        struct PickingRayCallback : btCollisionWorld::ClosestRayResultCallback
+        {
+            using ClosestRayResultCallback::ClosestRayResultCallback;
+
+            bool needsCollision(btBroadphaseProxy* proxy) const override
+            {
+                if (!ClosestRayResultCallback::needsCollision(proxy))
+                    return false;
+                auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                auto* node = static_cast<SceneNode*>(object->getUserPointer());
+                return node != nullptr && node->GetComponent<ModelComponent>() != nullptr;
+            }
+        };
     }
 
     DefaultSceneContactTestCallback::DefaultSceneContactTestCallback(ContactTestCallback& applicationCallback)
@@ -211,7 +227,7 @@ namespace BraxEngine
 
     SceneNode* DefaultScene::RayTest(const glm::vec3& start, const glm::vec3& end)
     {
-        btCollisionWorld::ClosestRayResultCallback result(ToBullet(start), ToBullet(end));
+        PickingRayCallback result(ToBullet(start), ToBullet(end));
         result.m_collisionFilterGroup = 1;
         result.m_collisionFilterMask = 1;
         this->cullingWorld.rayTest(ToBullet(start), ToBullet(end), result);
@@ -271,6 +287,12 @@ namespace BraxEngine
                 btTransform transform;
                 motionState->getWorldTransform(transform);
                 dynamics->rigidBody->setWorldTransform(transform);
+                // An update too short for a sub-step hands the motion state the
+                // interpolated transform: it must be this place, not where the
+                // component was made.
+                dynamics->rigidBody->setInterpolationWorldTransform(transform);
+                dynamics->rigidBody->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+                dynamics->rigidBody->setInterpolationAngularVelocity(btVector3(0, 0, 0));
             }
             this->dynamicsWorld.AddRigidBody(*dynamics->rigidBody, dynamics->collisionGroup, dynamics->collisionMask);
         }

@@ -106,6 +106,9 @@ namespace BraxGUI
         void OnLMBDoubleClick();
         void OnRMBDoubleClick();
         void OnMMBDoubleClick();
+        // The left button went up without the user letting it go over the GUI
+        // (the window lost the input): a left release that presses nothing.
+        void OnLMBCancel();
         void OnKeyDown(std::int32_t key);
         void OnKeyUp(std::int32_t key);
         // A size change found by layout: delivered at once while events are
@@ -121,7 +124,8 @@ namespace BraxGUI
         Element* GetElementUnderPoint(std::int32_t x, std::int32_t y) const;
         Element* HitTestElement(std::int32_t x, std::int32_t y, Element* element, const Rect& parentRect,
                                 const Rect& parentClip) const;
-        void ReleasePushedElement();
+        // Without pressIfHovered the element is released, never pressed.
+        void ReleasePushedElement(bool pressIfHovered = true);
         void UpdateMouse();
 
         // Drawing.
@@ -201,7 +205,7 @@ namespace BraxGUI
         void PostEvent(const ServerEvent& event);
         void HandleEvent(const ServerEvent& event);
         void HandleLeftPress(std::int32_t x, std::int32_t y);
-        void HandleLeftRelease(std::int32_t x, std::int32_t y);
+        void HandleLeftRelease(std::int32_t x, std::int32_t y, bool pressIfHovered);
         void HandleKeyDown(std::int32_t key);
         Element* GetTopHoveredElement() const;
         void RemoveFromLayers(Element& element);

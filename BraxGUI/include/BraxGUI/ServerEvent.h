@@ -19,7 +19,8 @@ namespace BraxGUI
         ServerEvent_MouseWheel = 6,    // a delta, b x, c y
         ServerEvent_ButtonDown = 7,    // a button, b x, c y
         ServerEvent_ButtonUp = 8,      // a button, b x, c y
-        ServerEvent_DoubleClick = 9    // a button, b x, c y
+        ServerEvent_DoubleClick = 9,   // a button, b x, c y
+        ServerEvent_ButtonCancel = 10  // a button, b x, c y: up, but no click comes of it
     };
 
     // One posted input event; target is null for pointer events.
