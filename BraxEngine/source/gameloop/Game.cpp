@@ -214,6 +214,10 @@ namespace BraxEngine
         }
         this->fontServer = windowlessFonts;
         InitialiseGUI();
+        // Its scripts reach it as the live game, as a started game's do.
+        Game* none = nullptr;
+        if (liveGame.compare_exchange_strong(none, this))
+            this->ownsLiveMark = true;
     }
 
     void GUIEventHandler::OnError(const char* message)
