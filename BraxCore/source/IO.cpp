@@ -109,6 +109,12 @@ namespace BraxCore
             return path != nullptr ? FileSystem::OpenRegularFileForReading(path) : nullptr;
         }
 
+        bool NamesNonRegularFile(const char* path)
+        {
+            FileSystem::Status status;
+            return FileSystem::GetStatus(path, status) && !status.isRegularFile;
+        }
+
         std::int64_t GetFileSize(std::FILE* stream)
         {
             if (stream == nullptr)

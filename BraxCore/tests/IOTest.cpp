@@ -58,18 +58,19 @@ TEST(IOOpenRegularFile, OpensRegularFilesAloneWithoutWaiting)
     std::string link = folder / "link.txt";
     ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
 
-    struct Case { std::string path; bool opens; };
+    struct Case { std::string path; bool opens; bool nonRegular; };
     const Case cases[] = {
-        {file, true},
-        {link, true},
-        {folder.MakeFolder("folder.txt"), false},
-        {pipe, false},    // no writer: a plain open would wait for one
-        {"/dev/null", false},
-        {folder / "missing.txt", false},
+        {file, true, false},
+        {link, true, false},
+        {folder.MakeFolder("folder.txt"), false, true},
+        {pipe, false, true},    // no writer: a plain open would wait for one
+        {"/dev/null", false, true},
+        {folder / "missing.txt", false, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.path);
+        EXPECT_EQ(IO::NamesNonRegularFile(c.path.c_str()), c.nonRegular);
         std::FILE* stream = IO::OpenRegularFile(c.path.c_str());
         ASSERT_EQ(stream != nullptr, c.opens);
         if (stream == nullptr)
@@ -81,6 +82,7 @@ TEST(IOOpenRegularFile, OpensRegularFilesAloneWithoutWaiting)
         std::fclose(stream);
     }
     EXPECT_EQ(IO::OpenRegularFile(nullptr), nullptr);
+    EXPECT_FALSE(IO::NamesNonRegularFile(nullptr));
 }
 
 TEST(IOGetFileSize, MeasuresWithoutMovingThePosition)

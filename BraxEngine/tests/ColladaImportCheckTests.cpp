@@ -104,13 +104,13 @@ TEST_F(ModelLibraryTest, ColladaFilesThatWouldBreakTheImporterAreRefused)
          "Skin index 2 of controller 'Column-skin' is past the end of its source 'Column-skin-joints'."},
         {{"a skin whose source is its own controller", {{"<skin source=\"#Column-mesh\">", "<skin source=\"#Column-skin\">"}}},
          "Controller sources form a cycle through 'Column-skin'."},
-        // The importer's reader ends this DOCTYPE at its first '>' and reads
-        // the nodes; a reader counting brackets would take them for the DOCTYPE's.
+        // The check reads a DOCTYPE with the importer's own parser, so the
+        // nodes behind one are seen where the importer sees them.
         {{"8,000 nested nodes behind a DOCTYPE",
           {{"<COLLADA", "<!DOCTYPE x [ \"[\" ]><COLLADA"},
            {"</COLLADA>", "</COLLADA> ]>"},
            {markerGeometry, Repeat("<node>", 8000) + Repeat("</node>", 8000)}}},
-         "The file holds a DOCTYPE, which COLLADA does not use."},
+         "Elements are nested deeper than 1024 levels."},
         {{"a chain of 8,000 node instances", {{scenes, InstanceChain(8000) + scenes}, {markerGeometry, chainStart}}},
          "Node instances nest deeper than 1024 levels."},
     };

@@ -47,6 +47,12 @@ namespace BraxCore
         // take whole. It never waits, not even for a named pipe's writer.
         std::FILE* OpenRegularFile(const char* path);
 
+        // True when the path names something that exists and is not a regular
+        // file (a folder, a named pipe, a device, a socket), found out without
+        // opening it, so that a named pipe cannot make the caller wait. False
+        // for a regular file and for a path that names nothing.
+        bool NamesNonRegularFile(const char* path);
+
         // The size of an open stream; its position is kept. -1 when it cannot be measured.
         std::int64_t GetFileSize(std::FILE* stream);
 

@@ -1,34 +1,24 @@
 #include "ColladaImportCheck.h"
 
-#include "ColladaReferences.h"
+#include "ColladaArchive.h"
+#include "ColladaDocumentCheck.h"
+#include "ColladaImporterPaths.h"
+#include "ColladaReaderChoice.h"
 
 #include <BraxCore/IO.h>
-#include <BraxCore/XMLNesting.h>
-
-#include <rapidxml/rapidxml.hpp>
 
 #include <cctype>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <new>
-
-#include <strings.h>
 
 namespace BraxEngine
 {
     namespace
     {
-        // The importer takes a file for COLLADA by its extension, or by this
-        // mark among the first bytes, read without case and without NULs.
+        // The importer's COLLADA reader looks for this mark among the first
+        // bytes, read without case and without NULs.
         const char colladaMark[] = "<collada";
         const std::size_t markedBytes = 200;
-
-        bool HasColladaExtension(const char* fileName)
-        {
-            const std::size_t length = std::strlen(fileName);
-            return length >= 4 && strcasecmp(fileName + length - 4, ".dae") == 0;
-        }
 
         bool HasColladaMark(const std::string& start)
         {
@@ -41,25 +31,25 @@ namespace BraxEngine
             return folded.find(colladaMark) != std::string::npos;
         }
 
-        // The whole file into text; false when it cannot be opened, or when it
-        // is no COLLADA file by the importer's own choice.
-        bool ReadCollada(const char* fileName, std::string& text)
+        // The whole file, as the importer reads a document that is no archive;
+        // false when it cannot be opened, or when the importer would only
+        // take it by the mark and it has none.
+        bool ReadPlainDocument(const char* fileName, bool needsMark, std::string& text)
         {
-            std::FILE* file = BraxCore::IO::Open(BraxCore::IO::OpenRead, fileName);
+            std::FILE* file = BraxCore::IO::OpenRegularFile(fileName);
             if (file == nullptr)
                 return false;
-            const bool named = HasColladaExtension(fileName);
             char chunk[65536];
             std::size_t read;
             while ((read = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
             {
                 text.append(chunk, read);
                 // A large file of another format is not read to its end.
-                if (!named && text.size() >= markedBytes && !HasColladaMark(text))
+                if (needsMark && text.size() >= markedBytes && !HasColladaMark(text))
                     break;
             }
             std::fclose(file);
-            return named || HasColladaMark(text);
+            return !needsMark || HasColladaMark(text);
         }
     }
 
@@ -68,47 +58,54 @@ namespace BraxEngine
         this->error.clear();
         if (fileName == nullptr)
             return true;
+        // Before anything opens it: the importer would wait for a named
+        // pipe's writer whatever the file's format.
+        if (BraxCore::IO::NamesNonRegularFile(fileName))
+        {
+            this->error = "The path names a folder, a named pipe or a device, not a file.";
+            return false;
+        }
         // Nothing thrown here may leave the engine.
         try
         {
-            std::string text;
-            if (!ReadCollada(fileName, text))
+            const ColladaReaderChoice::Choice choice = ColladaReaderChoice::ForFile(fileName);
+            if (choice == ColladaReaderChoice::Never)
                 return true;
-            return AcceptsText(text);
+            // The importer opens any COLLADA file not named ".dae" as an
+            // archive first, and reads it plain only when that fails.
+            ColladaArchive archive;
+            std::string document;
+            const bool archived = ColladaImporterPaths::Extension(fileName) != "dae" && archive.Open(fileName);
+            if (archived)
+            {
+                std::string name;
+                if (!archive.FindDocument(name, this->error))
+                    return false;
+                // No document: the importer reports the archive, or leaves it
+                // to another reader.
+                if (name.empty())
+                    return true;
+                switch (archive.Extract(name, document))
+                {
+                case ColladaArchive::FailsCRC:
+                    this->error = "The archive's entry '" + name + "' fails its CRC check.";
+                    return false;
+                case ColladaArchive::Missing:
+                    return true;
+                case ColladaArchive::Extracted:
+                    break;
+                }
+            }
+            else if (!ReadPlainDocument(fileName, choice == ColladaReaderChoice::ByContents, document))
+                return true;
+            ColladaDocumentCheck check(archived ? &archive : nullptr);
+            this->error = check.FindFault(document);
+            return this->error.empty();
         }
         catch (const std::bad_alloc&)
         {
             this->error = "Out of memory checking the file.";
             return false;
         }
-    }
-
-    bool ColladaImportCheck::AcceptsText(std::string& text)
-    {
-        // XML holds no NUL, and the importer's reader would go on past one
-        // where this check's parser stops.
-        if (std::strlen(text.c_str()) != text.size())
-        {
-            this->error = "The file holds a NUL byte.";
-            return false;
-        }
-        if (BraxCore::XML::NestsDeeperThan(text.c_str(), BraxCore::XML::deepestNesting))
-        {
-            this->error = "Elements are nested deeper than " + std::to_string(BraxCore::XML::deepestNesting) + " levels.";
-            return false;
-        }
-        std::unique_ptr<rapidxml::xml_document<char>> document(new rapidxml::xml_document<char>());
-        try
-        {
-            document->parse<rapidxml::parse_doctype_node>(&text[0]);
-        }
-        catch (const rapidxml::parse_error& parseError)
-        {
-            this->error = std::string("The file is not well-formed XML: ") + parseError.what() + ".";
-            return false;
-        }
-        ColladaReferences references(document.get());
-        this->error = references.FindFault();
-        return this->error.empty();
     }
 }

@@ -4,15 +4,18 @@
 
 namespace BraxEngine
 {
-    // Reads a COLLADA file before the importer does and refuses what would
-    // crash, abort or hang the importer, which follows every reference
-    // without a guard: elements nested deeper than the XML readers' limit,
-    // node instances that reach themselves again or chain deeper than that
-    // limit, controllers whose sources lead back to themselves, and skin
-    // weight indices past the end of their sources. What the importer's XML
-    // reader could read otherwise than this check (a NUL byte, a DOCTYPE, text
-    // that is not well-formed) is refused too. Files that do not look like
-    // COLLADA, and files that cannot be opened, are left to the importer.
+    // Reads a model file before the importer does and refuses what would
+    // crash, abort or hang the importer, which follows every reference and
+    // index of a COLLADA document without a guard and asserts its own
+    // expectations in a build that keeps its assertions. The check reads the
+    // file as the importer would: it takes the same document (a plain file,
+    // or the entry of a zip archive that the importer picks), cut at the
+    // first NUL and parsed by the same XML parser, and reads each value the
+    // way the importer's reader does. A path that names something other than
+    // a regular file is refused for every format, since the importer would
+    // wait on a named pipe. Files that the importer does not read as COLLADA,
+    // and files that it cannot open or read, are left to the importer, whose
+    // own error reports them.
     class ColladaImportCheck
     {
     public:
@@ -20,8 +23,5 @@ namespace BraxEngine
         bool Accepts(const char* fileName);
 
         std::string error;
-
-    private:
-        bool AcceptsText(std::string& text);
     };
 }

@@ -1,0 +1,88 @@
+#include "ColladaDocumentCheck.h"
+
+#include "ColladaAnimationCheck.h"
+#include "ColladaArchive.h"
+#include "ColladaFaults.h"
+#include "ColladaLibraries.h"
+#include "ColladaLibraryReader.h"
+#include "ColladaMaterialCheck.h"
+#include "ColladaSceneCheck.h"
+
+#include <BraxCore/XMLNesting.h>
+
+#include <pugixml.hpp>
+
+namespace BraxEngine
+{
+    namespace
+    {
+        // How deep elements that hold something nest, without recursion:
+        // the importer's reader recurses once per level, the check must not.
+        // An empty element, which holds nothing to recurse into, adds no level.
+        int DeepestElement(const pugi::xml_node& document)
+        {
+            int deepest = 0, depth = 0;
+            pugi::xml_node node = document.first_child();
+            while (node)
+            {
+                if (node.type() == pugi::node_element && node.first_child() && depth + 1 > deepest)
+                    deepest = depth + 1;
+                if (node.first_child())
+                {
+                    node = node.first_child();
+                    ++depth;
+                    continue;
+                }
+                while (node != document && !node.next_sibling())
+                {
+                    node = node.parent();
+                    --depth;
+                }
+                if (node == document)
+                    break;
+                node = node.next_sibling();
+            }
+            return deepest;
+        }
+    }
+
+    ColladaDocumentCheck::ColladaDocumentCheck(ColladaArchive* archive) : archive(archive)
+    {
+    }
+
+    std::string ColladaDocumentCheck::FindFault(const std::string& document)
+    {
+        // The importer parses the text up to its first NUL; text that its
+        // parser rejects, or that holds no COLLADA element, it reports itself.
+        pugi::xml_document parsed;
+        if (!parsed.load_string(document.c_str(), pugi::parse_full))
+            return std::string();
+        if (DeepestElement(parsed) > BraxCore::XML::deepestNesting)
+            return "Elements are nested deeper than " + std::to_string(BraxCore::XML::deepestNesting) + " levels.";
+        pugi::xml_node collada = parsed.child("COLLADA");
+        if (!collada)
+            return std::string();
+
+        Collada::Libraries libraries;
+        ColladaFaults faults;
+        ColladaLibraryReader(libraries, faults, document.size()).Read(collada);
+        if (!faults.Any() && this->archive != nullptr)
+        {
+            for (const auto& image : libraries.images)
+            {
+                std::string bytes;
+                if (!image.second.hasData && this->archive->Extract(image.second.fileName, bytes) == ColladaArchive::FailsCRC)
+                    faults.Add("The archive's entry '" + image.second.fileName + "' fails its CRC check.");
+            }
+        }
+        if (faults.Any())
+            return faults.First();
+        ColladaSceneCheck scene(libraries, faults);
+        scene.Check();
+        if (!faults.Any())
+            ColladaMaterialCheck::Check(libraries, faults);
+        if (!faults.Any())
+            ColladaAnimationCheck::Check(libraries, scene.AnimatedNodes(), faults);
+        return faults.First();
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace BraxEngine
+{
+    class ColladaArchive;
+
+    // Checks the document that the importer reads as COLLADA: parsed by the
+    // importer's own XML parser from the text before the first NUL, read
+    // the way its reader reads it, and built into a scene the way it builds
+    // one.
+    class ColladaDocumentCheck
+    {
+    public:
+        // The archive the document came from, or null: the importer also
+        // takes the images the document names from it.
+        explicit ColladaDocumentCheck(ColladaArchive* archive);
+
+        // The first thing in the document that the importer would not
+        // survive, or an empty text.
+        std::string FindFault(const std::string& document);
+
+    private:
+        ColladaArchive* archive;
+    };
+}

@@ -1,0 +1,398 @@
+#include "ColladaGeometryReader.h"
+
+#include "ColladaNumbers.h"
+#include "ColladaSourceReading.h"
+#include "ColladaXML.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace BraxEngine
+{
+    using namespace ColladaXML;
+
+    namespace ColladaInputs
+    {
+        Collada::InputType TypeOf(const std::string& semantic)
+        {
+            if (semantic == "POSITION")
+                return Collada::InputPosition;
+            if (semantic == "TEXCOORD")
+                return Collada::InputTexcoord;
+            if (semantic == "NORMAL")
+                return Collada::InputNormal;
+            if (semantic == "COLOR")
+                return Collada::InputColor;
+            if (semantic == "VERTEX")
+                return Collada::InputVertex;
+            if (semantic == "BINORMAL" || semantic == "TEXBINORMAL")
+                return Collada::InputBitangent;
+            if (semantic == "TANGENT" || semantic == "TEXTANGENT")
+                return Collada::InputTangent;
+            return Collada::InputInvalid;
+        }
+
+        bool Read(pugi::xml_node element, Collada::InputChannel& input)
+        {
+            input.type = TypeOf(String(element, "semantic"));
+            const std::string source = String(element, "source");
+            input.accessor = source.empty() ? std::string() : source.substr(1);
+            if (Has(element, "offset"))
+                input.offset = element.attribute("offset").as_uint();
+            if ((input.type == Collada::InputTexcoord || input.type == Collada::InputColor) && Has(element, "set"))
+                input.index = element.attribute("set").as_uint();
+            return input.type != Collada::InputInvalid;
+        }
+    }
+
+    namespace
+    {
+        // The importer keeps this many sets of texture coordinates and colours.
+        const std::size_t keptSets = 8;
+
+        bool IsPrimitiveElement(pugi::xml_node element)
+        {
+            static const char* const names[] = {"triangles", "lines", "linestrips", "polygons", "polylist", "trifans", "tristrips"};
+            for (const char* name : names)
+            {
+                if (IsNamed(element, name))
+                    return true;
+            }
+            return false;
+        }
+    }
+
+    ColladaGeometryReader::ColladaGeometryReader(Collada::Libraries& libraries, ColladaFaults& faults)
+        : libraries(libraries), faults(faults)
+    {
+    }
+
+    void ColladaGeometryReader::Fault(const Collada::Mesh& mesh, const std::string& text)
+    {
+        this->faults.Add("Geometry '" + mesh.id + "': " + text);
+    }
+
+    void ColladaGeometryReader::ReadGeometryLibrary(pugi::xml_node library)
+    {
+        for (pugi::xml_node geometry : library.children())
+        {
+            if (!IsNamed(geometry, "geometry"))
+                continue;
+            // The first geometry of an id is read; later ones are skipped whole.
+            const std::string id = String(geometry, "id");
+            if (this->libraries.meshes.count(id) != 0)
+                continue;
+            std::unique_ptr<Collada::Mesh> mesh(new Collada::Mesh());
+            mesh->id = id;
+            ReadString(geometry, "name", mesh->name);
+            for (pugi::xml_node child : geometry.children())
+            {
+                if (IsNamed(child, "mesh"))
+                    ReadMesh(child, *mesh);
+            }
+            this->libraries.meshes[id] = std::move(mesh);
+        }
+    }
+
+    void ColladaGeometryReader::ReadMesh(pugi::xml_node element, Collada::Mesh& mesh)
+    {
+        ForEachDescendant(element, [&](pugi::xml_node child) {
+            if (IsNamed(child, "source"))
+                ColladaSourceReading::ReadSource(child, this->libraries);
+            else if (IsNamed(child, "vertices"))
+                ReadVertexData(child, mesh);
+            else if (IsPrimitiveElement(child))
+                ReadIndexData(child, mesh);
+        });
+    }
+
+    void ColladaGeometryReader::ReadVertexData(pugi::xml_node element, Collada::Mesh& mesh)
+    {
+        ReadString(element, "id", mesh.vertexID);
+        for (pugi::xml_node child : element.children())
+        {
+            Collada::InputChannel input;
+            if (IsNamed(child, "input") && ColladaInputs::Read(child, input))
+                mesh.perVertexData.push_back(input);
+        }
+    }
+
+    void ColladaGeometryReader::ReadIndexData(pugi::xml_node element, Collada::Mesh& mesh)
+    {
+        Primitives primitives;
+        primitives.count = Has(element, "count") ? element.attribute("count").as_uint() : 0;
+        Collada::SubMesh subMesh;
+        ReadString(element, "material", subMesh.material);
+        const std::string name = element.name();
+        primitives.type = name == "lines"        ? Lines
+                          : name == "linestrips" ? LineStrip
+                          : name == "polygons"   ? Polygon
+                          : name == "polylist"   ? Polylist
+                          : name == "triangles"  ? Triangles
+                          : name == "trifans"    ? TriFans
+                                                 : TriStrips;
+        std::size_t read = 0;
+        ForEachDescendant(element, [&](pugi::xml_node child) {
+            if (this->faults.Any())
+                return;
+            Collada::InputChannel input;
+            if (IsNamed(child, "input"))
+            {
+                if (ColladaInputs::Read(child, input))
+                    primitives.inputs.push_back(input);
+            }
+            else if (IsNamed(child, "vcount") && primitives.count > 0)
+            {
+                const char* text = Text(child);
+                ColladaNumbers::SkipSpaces(text);
+                for (std::size_t index = 0; index < primitives.count && *text != '\0'; ++index)
+                {
+                    primitives.vertexCounts.push_back(ColladaNumbers::ReadUnsigned(text));
+                    ColladaNumbers::SkipSpaces(text);
+                }
+            }
+            else if (IsNamed(child, "p"))
+                read += ReadPrimitives(child, mesh, primitives);
+        });
+        // The importer asserts that it read as many primitives as the count
+        // promised, except for the kinds whose count it cannot know.
+        if (!this->faults.Any() && primitives.type != TriFans && primitives.type != TriStrips &&
+            primitives.type != LineStrip && primitives.type != Lines && read != primitives.count)
+            Fault(mesh, "<" + name + "> has " + std::to_string(read) + " primitives where its count is " +
+                            std::to_string(primitives.count) + ".");
+        subMesh.faces = read;
+        mesh.subMeshes.push_back(subMesh);
+    }
+
+    std::size_t ColladaGeometryReader::ReadPrimitives(pugi::xml_node element, Collada::Mesh& mesh, Primitives& primitives)
+    {
+        std::size_t offsets = 1;
+        std::size_t vertexOffset = SIZE_MAX;
+        for (const Collada::InputChannel& input : primitives.inputs)
+        {
+            offsets = std::max(offsets, input.offset + 1);
+            if (input.type == Collada::InputVertex)
+                vertexOffset = input.offset;
+        }
+        std::size_t expected = 0;
+        if (primitives.type == Polylist)
+        {
+            for (std::size_t count : primitives.vertexCounts)
+                expected += count;
+        }
+        else if (primitives.type == Lines)
+            expected = 2 * primitives.count;
+        else if (primitives.type == Triangles)
+            expected = 3 * primitives.count;
+
+        std::vector<std::size_t> indices;
+        std::size_t count = primitives.count;
+        if (count > 0)
+        {
+            const char* text = Text(element);
+            if (ColladaNumbers::StallsIndexReading(text))
+            {
+                Fault(mesh, "a <p> holds a character that the importer's index reading would never pass.");
+                return 0;
+            }
+            ColladaNumbers::SkipSpaces(text);
+            while (*text != '\0')
+            {
+                indices.push_back(ColladaNumbers::ReadIndex(text));
+                ColladaNumbers::SkipSpaces(text);
+            }
+        }
+        // Where the importer throws, its import ends cleanly.
+        if (expected > 0 && indices.size() != expected * offsets)
+        {
+            if (primitives.type != Lines)
+                return 0;
+            count = indices.size() / offsets / 2;
+        }
+        else if (expected == 0 && indices.size() % offsets != 0)
+            return 0;
+        if (!ResolveInputs(mesh.perVertexData, mesh, false) || !ResolveInputs(primitives.inputs, mesh, true))
+            return 0;
+
+        std::size_t faces = count;
+        if (primitives.type == TriFans || primitives.type == Polygon)
+            faces = 1;
+        // Fewer corners than a strip needs wrap around to a count that the
+        // importer cannot reserve, and it throws.
+        if (primitives.type == TriStrips)
+        {
+            if (indices.size() / offsets < 2)
+                return 0;
+            faces = indices.size() / offsets - 2;
+        }
+        if (primitives.type == LineStrip)
+        {
+            if (indices.size() / offsets < 1)
+                return 0;
+            faces = indices.size() / offsets - 1;
+        }
+
+        std::size_t polylistStart = 0;
+        for (std::size_t face = 0; face < faces; ++face)
+        {
+            std::size_t points = 0;
+            bool copied = true;
+            switch (primitives.type)
+            {
+            case Lines:
+                points = 2;
+                for (std::size_t corner = 0; copied && corner < points; ++corner)
+                    copied = CopyVertex(corner, offsets, points, vertexOffset, mesh, primitives, face, indices);
+                break;
+            case LineStrip:
+                points = 2;
+                for (std::size_t corner = 0; copied && corner < points; ++corner)
+                    copied = CopyVertex(corner, offsets, 1, vertexOffset, mesh, primitives, face, indices);
+                break;
+            case Triangles:
+                points = 3;
+                for (std::size_t corner = 0; copied && corner < points; ++corner)
+                    copied = CopyVertex(corner, offsets, points, vertexOffset, mesh, primitives, face, indices);
+                break;
+            case TriStrips:
+            {
+                points = 3;
+                // Odd triangles of a strip swap their first two corners.
+                const std::size_t order[2][3] = {{0, 1, 2}, {1, 0, 2}};
+                for (std::size_t corner = 0; copied && corner < points; ++corner)
+                    copied = CopyVertex(order[face % 2][corner], offsets, 1, vertexOffset, mesh, primitives, face, indices);
+                break;
+            }
+            case Polylist:
+                if (face >= primitives.vertexCounts.size())
+                {
+                    Fault(mesh, "a <polylist> has no <vcount> before its <p>, and the importer reads counts that are not there.");
+                    return 0;
+                }
+                points = primitives.vertexCounts[face];
+                for (std::size_t corner = 0; copied && corner < points; ++corner)
+                    copied = CopyVertex(polylistStart + corner, offsets, 1, vertexOffset, mesh, primitives, 0, indices);
+                polylistStart += points;
+                break;
+            case TriFans:
+            case Polygon:
+                points = indices.size() / offsets;
+                for (std::size_t corner = 0; copied && corner < points; ++corner)
+                    copied = CopyVertex(corner, offsets, points, vertexOffset, mesh, primitives, face, indices);
+                break;
+            }
+            if (!copied)
+                return 0;
+            mesh.faceSizes.push_back(points);
+        }
+        return faces;
+    }
+
+    bool ColladaGeometryReader::ResolveInputs(std::vector<Collada::InputChannel>& inputs, const Collada::Mesh& mesh, bool perIndex)
+    {
+        for (Collada::InputChannel& input : inputs)
+        {
+            if (input.resolved != nullptr)
+                continue;
+            if (perIndex && input.type == Collada::InputVertex)
+            {
+                if (input.accessor != mesh.vertexID)
+                    return false;
+                continue;
+            }
+            auto accessor = this->libraries.accessors.find(input.accessor);
+            if (accessor == this->libraries.accessors.end())
+                return false;
+            input.resolved = &accessor->second;
+            // The accessor keeps the array it resolved first until its id is
+            // read again, which drops it.
+            if (input.resolved->data == nullptr)
+            {
+                auto data = this->libraries.data.find(input.resolved->source);
+                if (data == this->libraries.data.end())
+                    return false;
+                input.resolved->data = &data->second;
+            }
+        }
+        return true;
+    }
+
+    bool ColladaGeometryReader::CopyVertex(std::size_t vertex, std::size_t offsets, std::size_t points, std::size_t vertexOffset,
+                                           Collada::Mesh& mesh, const Primitives& primitives, std::size_t primitive,
+                                           const std::vector<std::size_t>& indices)
+    {
+        const std::size_t base = primitive * offsets * points + vertex * offsets;
+        if (!(base + offsets - 1 < indices.size()))
+        {
+            Fault(mesh, "a primitive's corners run past the end of its <p>, where the importer asserts they do not.");
+            return false;
+        }
+        if (vertexOffset == SIZE_MAX)
+        {
+            Fault(mesh, "a primitive has no VERTEX input, and the importer reads its positions from before its indices.");
+            return false;
+        }
+        for (const Collada::InputChannel& input : mesh.perVertexData)
+        {
+            if (!ExtractDataObject(input, indices[base + vertexOffset], mesh))
+                return false;
+        }
+        for (const Collada::InputChannel& input : primitives.inputs)
+        {
+            if (!ExtractDataObject(input, indices[base + input.offset], mesh))
+                return false;
+        }
+        mesh.facePositionIndices.push_back(indices[base + vertexOffset]);
+        return true;
+    }
+
+    bool ColladaGeometryReader::ExtractDataObject(const Collada::InputChannel& input, std::size_t index, Collada::Mesh& mesh)
+    {
+        if (input.type == Collada::InputVertex)
+            return true;
+        const Collada::Accessor& accessor = *input.resolved;
+        // An index past the accessor's count is refused by the importer itself.
+        if (index >= accessor.count)
+            return false;
+        if (accessor.data == nullptr)
+        {
+            Fault(mesh, "the source '" + input.accessor + "' was read again after a primitive used it, and the importer reads it through a null array.");
+            return false;
+        }
+        const std::size_t values = accessor.data->isStringArray ? 0 : accessor.data->count;
+        const std::size_t start = accessor.offset + index * accessor.stride;
+        for (std::size_t component : accessor.subOffset)
+        {
+            if (!(start + component < values))
+            {
+                Fault(mesh, "the source '" + input.accessor + "' reads past the end of its array '" + accessor.source + "'.");
+                return false;
+            }
+        }
+        switch (input.type)
+        {
+        case Collada::InputPosition:
+            ++mesh.positions;
+            break;
+        case Collada::InputColor:
+            if (input.index < keptSets)
+            {
+                // A colour has four components; the importer writes and reads
+                // as many as the accessor's size.
+                const std::size_t size = accessor.size;
+                bool fits = size <= 4;
+                for (std::size_t component = 0; fits && component < size; ++component)
+                    fits = accessor.subOffset[component] < 4;
+                if (!fits)
+                {
+                    Fault(mesh, "the colour source '" + input.accessor + "' has more than four components.");
+                    return false;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+}
