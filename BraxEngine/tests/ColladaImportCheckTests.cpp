@@ -1,84 +1,11 @@
-#include "ModelTestSupport.h"
-#include "TestPNG.h"
+#include "ColladaTestEdits.h"
 
 #include <BraxEngine/Model.h>
 
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
 using namespace BraxEngine;
-
-namespace
-{
-    std::string Repeat(const std::string& part, int times)
-    {
-        std::string text;
-        for (int count = 0; count < times; ++count)
-            text += part;
-        return text;
-    }
-
-    // A chain of library nodes, each instancing the next.
-    std::string InstanceChain(int length)
-    {
-        std::string nodes = "<library_nodes>";
-        for (int index = 0; index < length; ++index)
-        {
-            nodes += "<node id=\"Link" + std::to_string(index) + "\">";
-            if (index + 1 < length)
-                nodes += "<instance_node url=\"#Link" + std::to_string(index + 1) + "\"/>";
-            nodes += "</node>";
-        }
-        return nodes + "</library_nodes>";
-    }
-
-    struct Change
-    {
-        const char* line;
-        std::string replacement;
-    };
-
-    // One edit of the project's skinned test model: the first occurrence of
-    // each line replaced.
-    struct Edit
-    {
-        const char* name;
-        std::vector<Change> changes;
-    };
-
-    // Writes the edited model and loads it, with what was printed meanwhile.
-    std::unique_ptr<Model> LoadEdited(const Edit& edit, std::string& path, std::string& printed)
-    {
-        std::ifstream in(TestModelPath("skinned-two-takes.dae"), std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (const Change& change : edit.changes)
-        {
-            const std::size_t at = text.find(change.line);
-            EXPECT_NE(std::string::npos, at) << change.line;
-            if (at != std::string::npos)
-                text.replace(at, std::strlen(change.line), change.replacement);
-        }
-        path = TestFilePath("edited.dae");
-        std::ofstream(path, std::ios::binary) << text;
-        testing::internal::CaptureStdout();
-        std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
-        printed = testing::internal::GetCapturedStdout();
-        std::remove(path.c_str());
-        return model;
-    }
-
-    const char markerGeometry[] = "<instance_geometry url=\"#Marker-mesh\"/>";
-    const char selfInstance[] = "<instance_node url=\"#Marker\"/>";
-    const char scenes[] = "<library_visual_scenes>";
-    const char chainStart[] = "<instance_node url=\"#Link0\"/>";
-    const char markerNode[] = "<node id=\"Marker\"";
-    const char lastWeight[] = "1 71</v>";
-}
 
 // Each of these takes the importer down (a stack overflow, an endless
 // recursion or loop, a failed assertion) unless it is refused first.
@@ -113,6 +40,10 @@ TEST_F(ModelLibraryTest, ColladaFilesThatWouldBreakTheImporterAreRefused)
          "Elements are nested deeper than 1024 levels."},
         {{"a chain of 8,000 node instances", {{scenes, InstanceChain(8000) + scenes}, {markerGeometry, chainStart}}},
          "Node instances nest deeper than 1024 levels."},
+        // COLLADA's bind shape: the importer reads 0 at the sign and stays
+        // there, so this and every later index of the list would read 0.
+        {{"a joint index of -1", {{lastWeight, "-1 71</v>"}}},
+         "Controller 'Column-skin' has a negative skin index, which the importer does not read."},
     };
     for (const Refusal& refusal : refusals)
     {
@@ -137,6 +68,14 @@ TEST_F(ModelLibraryTest, ColladaFilesTheImporterReadsSafelyStillLoad)
          {{markerGeometry, std::string(markerGeometry) + selfInstance},
           {scenes, "<library_nodes><node id=\"Marker\"/></library_nodes>" + std::string(scenes)}}},
         {"a chain of 8,000 node instances that no scene reaches", {{scenes, InstanceChain(8000) + scenes}}},
+        // The importer's XML parser stops at the first NUL.
+        {"NUL bytes after the document", {{"</COLLADA>", "</COLLADA>\n" + std::string(64, '\0')}}},
+        {"nodes that share their instances",
+         {{scenes, "<library_nodes><node id=\"Bolt\"><node id=\"Head\"/></node>"
+                   "<node id=\"Plate\"><instance_node url=\"#Bolt\"/><instance_node url=\"#Bolt\"/></node></library_nodes>" +
+                       std::string(scenes)},
+          {markerGeometry, std::string(markerGeometry) + "<instance_node url=\"#Plate\"/><instance_node url=\"#Plate\"/>"
+                                                         "<instance_node url=\"#Bolt\"/>"}}},
     };
     for (const Edit& edit : edits)
     {

@@ -1,6 +1,8 @@
 #include <BraxEngine/AudioComposer.h>
 #include <BraxEngine/Material.h>
 #include <BraxEngine/MaterialLibrary.h>
+#include <BraxEngine/Model.h>
+#include <BraxEngine/ModelLibrary.h>
 #include <BraxEngine/ShaderLibrary.h>
 #include <BraxEngine/ShaderLibraryShader.h>
 
@@ -49,6 +51,7 @@ namespace
         {
             MaterialLibrary::Shutdown();
             ShaderLibrary::Shutdown();
+            ModelLibrary::Shutdown();
         }
 
         TemporaryWorkingFolder folder;
@@ -75,6 +78,19 @@ namespace
              }},
             {"ShaderLibrary::LoadFromFile", ".xml", "",
              [](const char* path) { return !ShaderLibrary::LoadFromFile(path); }},
+            // The importer would wait on the pipe whatever the model's format.
+            {"ModelLibrary::LoadFromFile", ".dae", "Error importing %s: The path names a folder, a named pipe or a device, not a file.",
+             [](const char* path) {
+                 Model* model = ModelLibrary::LoadFromFile(path);
+                 delete model;
+                 return model == nullptr;
+             }},
+            {"ModelLibrary::LoadFromFile", ".obj", "Error importing %s: The path names a folder, a named pipe or a device, not a file.",
+             [](const char* path) {
+                 Model* model = ModelLibrary::LoadFromFile(path);
+                 delete model;
+                 return model == nullptr;
+             }},
             {"AudioComposer::Play", ".wav", "Could not play file: %s.",
              [](const char* path) {
                  setenv("ALSOFT_DRIVERS", "null", 0);
