@@ -3,6 +3,8 @@
 // careless check multiplies: many visual scenes each naming a node that many
 // node instances may mean, and a skin whose weights name many joint inputs over
 // many indices. Both files load; the check must stay a small share of the load.
+// A third shape the check refuses: node instances that multiply, which the
+// importer would build until its memory ran out.
 
 #include "models/ColladaImportCheck.h"
 
@@ -226,6 +228,44 @@ namespace
         ReportBytes(state, text);
     }
 
+    // length library nodes, each instancing the next one twice, the first
+    // instanced by the scene: the importer would build 2^length nodes.
+    std::string InstancesThatMultiply(int64_t length)
+    {
+        std::string nodes = "  <library_nodes>\n";
+        for (int64_t node = 0; node < length; ++node)
+        {
+            const std::string next = "<instance_node url=\"#Link" + std::to_string(node + 1) + "\"/>";
+            nodes += "<node id=\"Link" + std::to_string(node) + "\">" + (node + 1 < length ? next + next : "") + "</node>\n";
+        }
+        nodes += "  </library_nodes>\n";
+        std::string text = SkinnedColumn(VertexWeights(1, 1), "      <node id=\"Chain\"><instance_node url=\"#Link0\"/></node>\n", "");
+        return text.replace(text.find("  <library_visual_scenes>"), 0, nodes);
+    }
+
+    // The check of a file that it refuses, which the importer could not survive.
+    void Refuse(benchmark::State& state, const std::string& text)
+    {
+        GeneratedFile file(text);
+        if (file.path.empty())
+            return state.SkipWithError("the generated file could not be written");
+        for (auto _ : state)
+        {
+            BraxEngine::ColladaImportCheck check;
+            if (check.Accepts(file.path.c_str()))
+            {
+                state.SkipWithError("the check accepted the file");
+                break;
+            }
+        }
+        ReportBytes(state, text);
+    }
+
+    void CheckInstancesThatMultiply(benchmark::State& state)
+    {
+        Refuse(state, InstancesThatMultiply(state.range(0)));
+    }
+
     void CheckScenesAndInstances(benchmark::State& state)
     {
         Check(state, ScenesAndInstances(state.range(0)));
@@ -260,3 +300,4 @@ BENCHMARK(ImportSkinOfManyJointInputs)
     ->Args({5000, 100000})
     ->Args({10000, 200000})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckInstancesThatMultiply)->ArgName("nodes")->Arg(40)->Unit(benchmark::kMillisecond);

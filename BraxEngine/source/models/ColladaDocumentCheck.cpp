@@ -5,7 +5,9 @@
 #include "ColladaFaults.h"
 #include "ColladaLibraries.h"
 #include "ColladaLibraryReader.h"
+#include "ColladaLimits.h"
 #include "ColladaMaterialCheck.h"
+#include "ColladaReaderSteps.h"
 #include "ColladaSceneCheck.h"
 
 #include <BraxCore/XMLNesting.h>
@@ -63,6 +65,9 @@ namespace BraxEngine
         if (!collada)
             return std::string();
 
+        const ColladaReaderSteps::Estimate steps = ColladaReaderSteps::Count(collada, ColladaLimits::readerSteps);
+        if (steps.steps > steps.allowed)
+            return "Nested elements would make the importer's reader take more than " + std::to_string(steps.allowed) + " steps.";
         Collada::Libraries libraries;
         ColladaFaults faults;
         ColladaLibraryReader(libraries, faults, document.size()).Read(collada);

@@ -98,7 +98,7 @@ namespace BraxEngine
     {
         ForEachDescendant(element, [&](pugi::xml_node child) {
             if (IsNamed(child, "source"))
-                ColladaSourceReading::ReadSource(child, this->libraries);
+                ColladaSourceReading::ReadSource(child, this->libraries, this->faults);
             else if (IsNamed(child, "vertices"))
                 ReadVertexData(child, mesh);
             else if (IsPrimitiveElement(child))
@@ -147,8 +147,17 @@ namespace BraxEngine
                 ColladaNumbers::SkipSpaces(text);
                 for (std::size_t index = 0; index < primitives.count && *text != '\0'; ++index)
                 {
+                    const char* start = text;
                     primitives.vertexCounts.push_back(ColladaNumbers::ReadUnsigned(text));
                     ColladaNumbers::SkipSpaces(text);
+                    // The importer reads 0 at a character it does not take and
+                    // stays there: every later count is 0, as many as the
+                    // count asks for, and each a face without corners.
+                    if (text == start)
+                    {
+                        Fault(mesh, "a <vcount> holds a character that the importer's reading would never pass.");
+                        return;
+                    }
                 }
             }
             else if (IsNamed(child, "p"))
@@ -377,15 +386,15 @@ namespace BraxEngine
         case Collada::InputColor:
             if (input.index < keptSets)
             {
-                // A colour has four components; the importer writes and reads
-                // as many as the accessor's size.
-                const std::size_t size = accessor.size;
-                bool fits = size <= 4;
-                for (std::size_t component = 0; fits && component < size; ++component)
-                    fits = accessor.subOffset[component] < 4;
+                // The importer takes a colour's components from the four
+                // values it read, at the offsets of the accessor's params;
+                // it stops at four components whatever the accessor's size.
+                bool fits = true;
+                for (std::size_t component = 0; component < std::min<std::size_t>(accessor.size, 4); ++component)
+                    fits = fits && accessor.subOffset[component] < 4;
                 if (!fits)
                 {
-                    Fault(mesh, "the colour source '" + input.accessor + "' has more than four components.");
+                    Fault(mesh, "the colour source '" + input.accessor + "' places a component past the four values the importer reads.");
                     return false;
                 }
             }

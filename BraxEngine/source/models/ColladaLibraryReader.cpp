@@ -17,6 +17,10 @@ namespace BraxEngine
 
     namespace
     {
+        // A step along a chain of controllers is a lookup by name: a few
+        // steps of the reader.
+        const std::size_t controllerStepWeight = 2;
+
         // The texture slots of an effect, in the importer's order of use.
         enum TextureSlot
         {
@@ -204,7 +208,7 @@ namespace BraxEngine
                 ReadAnimation(child, *animation);
             }
             else if (IsNamed(child, "source"))
-                ColladaSourceReading::ReadSource(child, this->libraries);
+                ColladaSourceReading::ReadSource(child, this->libraries, this->faults);
             else if (IsNamed(child, "sampler"))
             {
                 std::string id;
@@ -278,7 +282,7 @@ namespace BraxEngine
                     controller.meshID = source.substr(1);
             }
             else if (IsNamed(child, "source"))
-                ColladaSourceReading::ReadSource(child, this->libraries);
+                ColladaSourceReading::ReadSource(child, this->libraries, this->faults);
             else if (IsNamed(child, "joints"))
             {
                 for (pugi::xml_node input : child.children())
@@ -622,10 +626,12 @@ namespace BraxEngine
     void ColladaLibraryReader::PostProcessControllers()
     {
         // Each controller leads to the controller its source names, until a
-        // source is no controller; the importer follows that chain without
-        // a guard. States: unvisited, on the walk, ended.
+        // source is no controller; the importer follows that chain without a
+        // guard, from every controller in turn, so that a long chain costs it
+        // the square of its length. States: unvisited, on the walk, ended.
         std::map<const Collada::Controller*, int> state;
-        std::map<const Collada::Controller*, std::string> end;
+        std::map<const Collada::Controller*, std::pair<std::string, std::size_t>> ends;
+        std::size_t steps = 0;
         for (auto& entry : this->libraries.controllers)
         {
             if (entry.second.meshID.empty() || state[&entry.second] == 2)
@@ -633,6 +639,7 @@ namespace BraxEngine
             std::vector<Collada::Controller*> walk;
             Collada::Controller* current = &entry.second;
             std::string meshID = current->meshID;
+            std::size_t further = 0;
             for (;;)
             {
                 state[current] = 1;
@@ -648,23 +655,30 @@ namespace BraxEngine
                 }
                 if (state[following] == 2)
                 {
-                    meshID = end[following];
+                    meshID = ends[following].first;
+                    further = ends[following].second;
                     break;
                 }
                 current = following;
                 meshID = current->meshID;
             }
-            for (Collada::Controller* walked : walk)
+            for (auto walked = walk.rbegin(); walked != walk.rend(); ++walked)
             {
-                state[walked] = 2;
-                end[walked] = meshID;
+                state[*walked] = 2;
+                ends[*walked] = std::make_pair(meshID, ++further);
             }
         }
         for (auto& entry : this->libraries.controllers)
         {
-            if (!entry.second.meshID.empty())
-                entry.second.meshID = end[&entry.second];
+            if (entry.second.meshID.empty())
+                continue;
+            const std::pair<std::string, std::size_t>& end = ends[&entry.second];
+            entry.second.meshID = end.first;
+            steps += end.second;
         }
+        if (steps > ColladaLimits::readerSteps / controllerStepWeight)
+            this->faults.Add("Controllers chain their sources so long that the importer would take more than " +
+                             std::to_string(ColladaLimits::readerSteps) + " steps to follow them.");
     }
 
     void ColladaLibraryReader::PostProcessRootAnimations()

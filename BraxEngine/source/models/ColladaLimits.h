@@ -30,6 +30,10 @@ namespace BraxEngine
         // it: about 140 bytes each.
         const std::size_t animationKeys = 1u << 23;
 
+        // Steps of the importer's reader over elements it walks again and
+        // again; it takes some 20 to 50 ns a step.
+        const std::size_t readerSteps = std::size_t(1) << 26;
+
         // An allocation that a count in the document sizes, beyond what the
         // document could describe, is refused past this many bytes.
         const std::size_t sizedAllocation = std::size_t(64) << 20;

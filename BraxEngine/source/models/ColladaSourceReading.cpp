@@ -1,6 +1,10 @@
 #include "ColladaSourceReading.h"
 
+#include "ColladaLimits.h"
+#include "ColladaNumbers.h"
 #include "ColladaXML.h"
+
+#include <cctype>
 
 namespace BraxEngine
 {
@@ -10,13 +14,37 @@ namespace BraxEngine
         {
             using namespace ColladaXML;
 
-            void ReadDataArray(pugi::xml_node array, Collada::Libraries& libraries)
+            // The importer reads a name up to a space, a line end or a form
+            // feed, then skips spaces and line ends but not a form feed: at
+            // one it reads empty names, as many as the count asks for.
+            bool ReadsNamesWithoutEnd(const char* text, std::size_t count)
+            {
+                const char* end = text + std::char_traits<char>::length(text);
+                while (text < end && std::isspace(static_cast<unsigned char>(*text)))
+                    ++text;
+                while (end > text && std::isspace(static_cast<unsigned char>(end[-1])))
+                    --end;
+                for (std::size_t read = 0; read < count && text < end; ++read)
+                {
+                    while (text < end && *text != ' ' && *text != '\t' && *text != '\r' && *text != '\n' && *text != '\f')
+                        ++text;
+                    ColladaNumbers::SkipSpaces(text);
+                    if (text < end && *text == '\f')
+                        return count - read - 1 > ColladaLimits::sizedAllocation / sizeof(std::string);
+                }
+                return false;
+            }
+
+            void ReadDataArray(pugi::xml_node array, Collada::Libraries& libraries, ColladaFaults& faults)
             {
                 Collada::Data data;
                 data.isStringArray = IsNamed(array, "IDREF_array") || IsNamed(array, "Name_array");
                 // The importer reads exactly this many values, or fails.
                 data.count = Has(array, "count") ? array.attribute("count").as_uint() : 0;
                 data.element = array;
+                if (data.isStringArray && ReadsNamesWithoutEnd(Text(array), data.count))
+                    faults.Add("The array '" + String(array, "id") + "' holds a form feed, at which the importer reads " +
+                               std::to_string(data.count) + " empty names.");
                 libraries.data[String(array, "id")] = data;
             }
 
@@ -58,12 +86,12 @@ namespace BraxEngine
             }
         }
 
-        void ReadSource(pugi::xml_node source, Collada::Libraries& libraries)
+        void ReadSource(pugi::xml_node source, Collada::Libraries& libraries, ColladaFaults& faults)
         {
             const std::string sourceID = String(source, "id");
             ForEachDescendant(source, [&](pugi::xml_node element) {
                 if (IsNamed(element, "float_array") || IsNamed(element, "IDREF_array") || IsNamed(element, "Name_array"))
-                    ReadDataArray(element, libraries);
+                    ReadDataArray(element, libraries, faults);
                 else if (IsNamed(element, "technique_common"))
                 {
                     pugi::xml_node accessor = element.child("accessor");
