@@ -27,6 +27,7 @@ TEST(XMLNesting, CountsTheElementsLeftOpen)
         {"text before the first element", "x<a><b><c>", false},
         {"an unquoted attribute", "<a><b x=1><c>", false},
         {"a NUL before the deepest element", std::string("<a><b>\0<c>", 10), false},
+        {"a bad character reference before the deepest element", "<a><b>&#<c>", true},
     };
     for (const Case& c : cases)
     {

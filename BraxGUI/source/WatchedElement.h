@@ -11,7 +11,11 @@ namespace BraxGUI
     public:
         WatchedElement(Server& server, Element* element) : server(server), watch{element, server.elementWatches}
         {
+            // A false alarm: the destructor takes the watch off the list before it goes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
             server.elementWatches = &this->watch;
+#pragma GCC diagnostic pop
         }
 
         ~WatchedElement() { this->server.elementWatches = this->watch.next; }

@@ -24,15 +24,17 @@ namespace
     template <typename Result>
     std::string KindOf()
     {
-        if (std::is_void<Result>::value)
+        // Chained with else, so that a void result never instantiates a sizeof.
+        if constexpr (std::is_void<Result>::value)
             return "none";
-        if (std::is_same<Result, GLboolean>::value)
+        else if constexpr (std::is_same<Result, GLboolean>::value)
             return "GLboolean";
-        if (std::is_same<Result, GLvdpauSurfaceNV>::value)
+        else if constexpr (std::is_same<Result, GLvdpauSurfaceNV>::value)
             return "GLvdpauSurfaceNV";
-        if (std::is_floating_point<Result>::value)
+        else if constexpr (std::is_floating_point<Result>::value)
             return std::to_string(sizeof(Result) * 8) + "-bit float";
-        return std::to_string(sizeof(Result) * 8) + "-bit";
+        else
+            return std::to_string(sizeof(Result) * 8) + "-bit";
     }
 
     struct WrapperKind

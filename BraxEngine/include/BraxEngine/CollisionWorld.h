@@ -1,6 +1,13 @@
 #pragma once
 
+// Bullet's box-against-plane test sets its two corners in a switch over every
+// sign, which GCC takes for a maybe-uninitialized read when the scene's culling
+// instantiates it, system header or not. A pragma holds for a header's lines
+// where it is first included, and for the culling that is here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#pragma GCC diagnostic pop
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
