@@ -35,6 +35,13 @@ namespace BraxEngine
             return !node.attribute(name).empty();
         }
 
+        // A url names an id after its first character, which the importer
+        // demands be a number sign (or fails cleanly).
+        inline std::string Target(const std::string& url)
+        {
+            return url.empty() ? std::string() : url.substr(1);
+        }
+
         // An element's text: its first text or CDATA child.
         inline const char* Text(pugi::xml_node node)
         {
