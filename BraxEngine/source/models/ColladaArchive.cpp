@@ -1,6 +1,7 @@
 #include "ColladaArchive.h"
 
 #include "ColladaImporterPaths.h"
+#include "ColladaLimits.h"
 
 #include <minizip/unzip.h>
 #include <pugixml.hpp>
@@ -93,6 +94,12 @@ namespace BraxEngine
                 break;
             }
             bytes.append(piece, static_cast<std::size_t>(read));
+            if (bytes.size() > ColladaLimits::archivedEntry)
+            {
+                unzCloseCurrentFile(this->archive);
+                bytes.clear();
+                return TooLarge;
+            }
         }
         if (unzCloseCurrentFile(this->archive) != UNZ_OK)
             return FailsCRC;
@@ -104,15 +111,24 @@ namespace BraxEngine
         return Extracted;
     }
 
+    std::string ColladaArchive::Describe(const std::string& name, Extraction extraction)
+    {
+        if (extraction == TooLarge)
+            return "The archive's entry '" + name + "' unpacks to more than " + std::to_string(ColladaLimits::archivedEntry) + " bytes.";
+        return "The archive's entry '" + name + "' fails its CRC check.";
+    }
+
     bool ColladaArchive::FindDocument(std::string& name, std::string& fault)
     {
         name.clear();
         fault.clear();
         std::string manifest;
-        switch (Extract("manifest.xml", manifest))
+        const Extraction extraction = Extract("manifest.xml", manifest);
+        switch (extraction)
         {
         case FailsCRC:
-            fault = "The archive's entry 'manifest.xml' fails its CRC check.";
+        case TooLarge:
+            fault = Describe("manifest.xml", extraction);
             return false;
         case Missing:
             MapEntries();

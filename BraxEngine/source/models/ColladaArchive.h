@@ -18,6 +18,7 @@ namespace BraxEngine
             Extracted,
             Missing,    // no such entry, or one the importer cannot read whole: a clean failure
             FailsCRC,   // the importer's assertion would stop the process
+            TooLarge,   // it unpacks to more than the importer could hold
         };
 
         ColladaArchive();
@@ -38,6 +39,9 @@ namespace BraxEngine
         // The entry's bytes as the importer reads them, looked up by a name
         // that the importer simplifies first.
         Extraction Extract(const std::string& name, std::string& bytes);
+
+        // Why an extraction that fails or unpacks too much is refused.
+        static std::string Describe(const std::string& name, Extraction extraction);
 
     private:
         struct Entry

@@ -76,8 +76,10 @@ namespace BraxEngine
             for (const auto& image : libraries.images)
             {
                 std::string bytes;
-                if (!image.second.hasData && this->archive->Extract(image.second.fileName, bytes) == ColladaArchive::FailsCRC)
-                    faults.Add("The archive's entry '" + image.second.fileName + "' fails its CRC check.");
+                const ColladaArchive::Extraction extraction =
+                    image.second.hasData ? ColladaArchive::Missing : this->archive->Extract(image.second.fileName, bytes);
+                if (extraction == ColladaArchive::FailsCRC || extraction == ColladaArchive::TooLarge)
+                    faults.Add(ColladaArchive::Describe(image.second.fileName, extraction));
             }
         }
         if (faults.Any())

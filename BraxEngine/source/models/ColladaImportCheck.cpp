@@ -85,15 +85,13 @@ namespace BraxEngine
                 // to another reader.
                 if (name.empty())
                     return true;
-                switch (archive.Extract(name, document))
-                {
-                case ColladaArchive::FailsCRC:
-                    this->error = "The archive's entry '" + name + "' fails its CRC check.";
-                    return false;
-                case ColladaArchive::Missing:
+                const ColladaArchive::Extraction extraction = archive.Extract(name, document);
+                if (extraction == ColladaArchive::Missing)
                     return true;
-                case ColladaArchive::Extracted:
-                    break;
+                if (extraction != ColladaArchive::Extracted)
+                {
+                    this->error = ColladaArchive::Describe(name, extraction);
+                    return false;
                 }
             }
             else if (!ReadPlainDocument(fileName, choice == ColladaReaderChoice::ByContents, document))

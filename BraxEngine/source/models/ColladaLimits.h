@@ -34,6 +34,10 @@ namespace BraxEngine
         // again; it takes some 20 to 50 ns a step.
         const std::size_t readerSteps = std::size_t(1) << 26;
 
+        // Bytes of an archive's entry that the importer unpacks whole into
+        // memory before it parses them.
+        const std::size_t archivedEntry = std::size_t(512) << 20;
+
         // An allocation that a count in the document sizes, beyond what the
         // document could describe, is refused past this many bytes.
         const std::size_t sizedAllocation = std::size_t(64) << 20;
