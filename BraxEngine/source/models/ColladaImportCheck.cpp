@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <exception>
 #include <new>
 
 namespace BraxEngine
@@ -103,6 +104,11 @@ namespace BraxEngine
         catch (const std::bad_alloc&)
         {
             this->error = "Out of memory checking the file.";
+            return false;
+        }
+        catch (const std::exception& exception)
+        {
+            this->error = std::string("The file could not be checked: ") + exception.what() + ".";
             return false;
         }
     }
