@@ -7,10 +7,10 @@
 // importer would build until its memory ran out.
 
 #include "models/ColladaImportCheck.h"
+#include "models/ModelImportSettings.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <benchmark/benchmark.h>
@@ -23,14 +23,6 @@
 
 namespace
 {
-    // The model library's import settings.
-    const int removedComponents = aiComponent_COLORS | aiComponent_LIGHTS | aiComponent_CAMERAS;
-    const unsigned int importSteps = aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
-                                     aiProcess_RemoveComponent | aiProcess_GenSmoothNormals |
-                                     aiProcess_ImproveCacheLocality | aiProcess_SortByPType;
-    static_assert(removedComponents == 0x308, "components removed on import");
-    static_assert(importSteps == 0x885A, "post-processing steps of the import");
-
     const int columnVertexCount = 8;
 
     // A box column skinned to a two-joint skeleton, laid out as the game's
@@ -216,8 +208,8 @@ namespace
         for (auto _ : state)
         {
             Assimp::Importer importer;
-            importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, removedComponents);
-            const aiScene* scene = importer.ReadFile(file.path.c_str(), importSteps);
+            importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, BraxEngine::ModelImportSettings::removedComponents);
+            const aiScene* scene = importer.ReadFile(file.path.c_str(), BraxEngine::ModelImportSettings::importSteps);
             if (scene == nullptr)
             {
                 state.SkipWithError(importer.GetErrorString());

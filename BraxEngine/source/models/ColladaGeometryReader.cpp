@@ -241,37 +241,28 @@ namespace BraxEngine
             faces = indices.size() / offsets - 1;
         }
 
+        // Each kind reads its corners from where its own layout puts them:
+        // per face, in a strip or fan sharing corners, or one list of faces.
         std::size_t polylistStart = 0;
         for (std::size_t face = 0; face < faces; ++face)
         {
-            std::size_t points = 0;
-            bool copied = true;
+            std::size_t points = 0, perPrimitive = 0, primitive = face, first = 0;
             switch (primitives.type)
             {
             case Lines:
-                points = 2;
-                for (std::size_t corner = 0; copied && corner < points; ++corner)
-                    copied = CopyVertex(corner, offsets, points, vertexOffset, mesh, primitives, face, indices);
+                points = perPrimitive = 2;
                 break;
             case LineStrip:
                 points = 2;
-                for (std::size_t corner = 0; copied && corner < points; ++corner)
-                    copied = CopyVertex(corner, offsets, 1, vertexOffset, mesh, primitives, face, indices);
+                perPrimitive = 1;
                 break;
             case Triangles:
-                points = 3;
-                for (std::size_t corner = 0; copied && corner < points; ++corner)
-                    copied = CopyVertex(corner, offsets, points, vertexOffset, mesh, primitives, face, indices);
+                points = perPrimitive = 3;
                 break;
             case TriStrips:
-            {
                 points = 3;
-                // Odd triangles of a strip swap their first two corners.
-                const std::size_t order[2][3] = {{0, 1, 2}, {1, 0, 2}};
-                for (std::size_t corner = 0; copied && corner < points; ++corner)
-                    copied = CopyVertex(order[face % 2][corner], offsets, 1, vertexOffset, mesh, primitives, face, indices);
+                perPrimitive = 1;
                 break;
-            }
             case Polylist:
                 if (face >= primitives.vertexCounts.size())
                 {
@@ -279,19 +270,24 @@ namespace BraxEngine
                     return 0;
                 }
                 points = primitives.vertexCounts[face];
-                for (std::size_t corner = 0; copied && corner < points; ++corner)
-                    copied = CopyVertex(polylistStart + corner, offsets, 1, vertexOffset, mesh, primitives, 0, indices);
+                perPrimitive = 1;
+                primitive = 0;
+                first = polylistStart;
                 polylistStart += points;
                 break;
             case TriFans:
             case Polygon:
-                points = indices.size() / offsets;
-                for (std::size_t corner = 0; copied && corner < points; ++corner)
-                    copied = CopyVertex(corner, offsets, points, vertexOffset, mesh, primitives, face, indices);
+                points = perPrimitive = indices.size() / offsets;
                 break;
             }
-            if (!copied)
-                return 0;
+            // Odd triangles of a strip swap their first two corners.
+            const bool swapped = primitives.type == TriStrips && face % 2 != 0;
+            for (std::size_t corner = 0; corner < points; ++corner)
+            {
+                const std::size_t vertex = swapped && corner < 2 ? 1 - corner : corner;
+                if (!CopyVertex(first + vertex, offsets, perPrimitive, vertexOffset, mesh, primitives, primitive, indices))
+                    return 0;
+            }
             mesh.faceSizes.push_back(points);
         }
         return faces;

@@ -1,6 +1,7 @@
 #include <BraxEngine/ModelLibrary.h>
 
 #include "ColladaImportCheck.h"
+#include "ModelImportSettings.h"
 
 #include <BraxEngine/Log.h>
 #include <BraxEngine/Model.h>
@@ -9,7 +10,6 @@
 
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <glm/geometric.hpp>
@@ -20,17 +20,6 @@
 namespace BraxEngine
 {
     BraxCore::Dictionary<ModelDefinition*> ModelLibrary::definitions;
-
-    namespace
-    {
-        // Vertex colours, lights and cameras are dropped by the importer.
-        const int removedComponents = aiComponent_COLORS | aiComponent_LIGHTS | aiComponent_CAMERAS;
-        const unsigned int importSteps = aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
-                                         aiProcess_RemoveComponent | aiProcess_GenSmoothNormals |
-                                         aiProcess_ImproveCacheLocality | aiProcess_SortByPType;
-        static_assert(removedComponents == 0x308, "components removed on import");
-        static_assert(importSteps == 0x885A, "post-processing steps of the import");
-    }
 
     Model* ModelLibrary::LoadFromFile(const char* fileName)
     {
@@ -57,8 +46,8 @@ namespace BraxEngine
         ModelDefinition* definition = nullptr;
         {
             Assimp::Importer importer;
-            importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, removedComponents);
-            const aiScene* scene = importer.ReadFile(fileName, importSteps);
+            importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
+            const aiScene* scene = importer.ReadFile(fileName, ModelImportSettings::importSteps);
             if (scene == nullptr)
             {
                 PostError("Error importing %s: %s", fileName, importer.GetErrorString());

@@ -7,11 +7,11 @@
 #include "ColladaFuzzInput.h"
 
 #include "ColladaImportCheck.h"
+#include "ModelImportSettings.h"
 
 #if COLLADA_FUZZ_IMPORT
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #endif
 
@@ -21,16 +21,6 @@
 
 namespace
 {
-#if COLLADA_FUZZ_IMPORT
-    // As ModelLibrary::LoadFromFile imports.
-    const int removedComponents = aiComponent_COLORS | aiComponent_LIGHTS | aiComponent_CAMERAS;
-    const unsigned int importSteps = aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
-                                     aiProcess_RemoveComponent | aiProcess_GenSmoothNormals |
-                                     aiProcess_ImproveCacheLocality | aiProcess_SortByPType;
-    static_assert(removedComponents == 0x308, "components removed on import");
-    static_assert(importSteps == 0x885A, "post-processing steps of the import");
-#endif
-
     // Set to say, for each input run, how it was packed and what the check
     // and the importer made of it: for reproducing a finding, not for fuzzing.
     bool verbose = false;
@@ -71,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (accepted)
     {
         Assimp::Importer importer;
-        importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, removedComponents);
-        const aiScene* scene = importer.ReadFile(path, importSteps);
+        importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, BraxEngine::ModelImportSettings::removedComponents);
+        const aiScene* scene = importer.ReadFile(path, BraxEngine::ModelImportSettings::importSteps);
         if (verbose)
         {
             if (scene != nullptr)
