@@ -6,7 +6,7 @@
 // A third shape the check refuses: node instances that multiply, which the
 // importer would build until its memory ran out.
 
-#include "models/ColladaImportCheck.h"
+#include "models/colladacheck/ColladaImportCheck.h"
 #include "models/ModelImportSettings.h"
 
 #include <assimp/Importer.hpp>

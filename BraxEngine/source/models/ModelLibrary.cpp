@@ -1,6 +1,6 @@
 #include <BraxEngine/ModelLibrary.h>
 
-#include "ColladaImportCheck.h"
+#include "colladacheck/ColladaImportCheck.h"
 #include "ModelImportSettings.h"
 
 #include <BraxEngine/Log.h>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColladaFaults.h"
+#include "ColladaImportCost.h"
 #include "ColladaLibraries.h"
 
 namespace BraxEngine
@@ -11,7 +12,7 @@ namespace BraxEngine
     class ColladaAnimationReader
     {
     public:
-        ColladaAnimationReader(Collada::Libraries& libraries, ColladaFaults& faults);
+        ColladaAnimationReader(Collada::Libraries& libraries, ColladaFaults& faults, ColladaImportCost& cost);
 
         void ReadLibrary(pugi::xml_node library);
         void ReadClipLibrary(pugi::xml_node library);
@@ -23,5 +24,6 @@ namespace BraxEngine
 
         Collada::Libraries& libraries;
         ColladaFaults& faults;
+        ColladaImportCost& cost;
     };
 }

@@ -1,10 +1,12 @@
 #include "ColladaControllerReader.h"
 
+#include "ColladaCostWeights.h"
 #include "ColladaLimits.h"
 #include "ColladaNumbers.h"
 #include "ColladaSourceReading.h"
 #include "ColladaXML.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace BraxEngine
@@ -18,8 +20,9 @@ namespace BraxEngine
         const std::size_t controllerStepWeight = 2;
     }
 
-    ColladaControllerReader::ColladaControllerReader(Collada::Libraries& libraries, ColladaFaults& faults, std::size_t documentSize)
-        : libraries(libraries), faults(faults), documentSize(documentSize)
+    ColladaControllerReader::ColladaControllerReader(Collada::Libraries& libraries, ColladaFaults& faults,
+                                                     ColladaImportCost& cost, std::size_t documentSize)
+        : libraries(libraries), faults(faults), cost(cost), documentSize(documentSize)
     {
     }
 
@@ -51,7 +54,7 @@ namespace BraxEngine
                     controller.meshID = source.substr(1);
             }
             else if (IsNamed(child, "source"))
-                ColladaSourceReading::ReadSource(child, this->libraries, this->faults);
+                ColladaSourceReading::ReadSource(child, this->libraries, this->faults, this->cost);
             else if (IsNamed(child, "joints"))
             {
                 for (pugi::xml_node input : child.children())
@@ -101,7 +104,10 @@ namespace BraxEngine
                              " weighted vertices, more than its document could hold.");
             return;
         }
-        controller.weightCounts.resize(vertices);
+        // The importer resizes its counts: those it read stay, new ones are 0.
+        this->cost.AddItems(vertices, ColladaCostWeights::weightCountBytes, ColladaCostWeights::weightCountSteps);
+        controller.vertexCount = vertices;
+        controller.weightCounts.read = std::min(controller.weightCounts.read, vertices);
         for (pugi::xml_node child : element.children())
         {
             if (IsNamed(child, "input"))
@@ -118,13 +124,18 @@ namespace BraxEngine
             {
                 const char* text = Text(child);
                 std::size_t weights = 0;
-                for (std::size_t& count : controller.weightCounts)
+                for (std::size_t vertex = 0; vertex < vertices; ++vertex)
                 {
+                    // Out of counts, the importer throws.
                     if (*text == '\0')
-                        return;
-                    count = ColladaNumbers::ReadUnsigned(text);
-                    weights += count;
+                        return this->faults.ImporterThrows();
+                    const char* start = text;
+                    weights += ColladaNumbers::ReadUnsigned(text);
                     ColladaNumbers::SkipSpaces(text);
+                    // At a character it does not take, the importer reads
+                    // every later count as 0 without moving.
+                    if (text == start)
+                        break;
                 }
                 if (weights > this->documentSize && weights > ColladaLimits::sizedAllocation / 16)
                 {
@@ -132,14 +143,18 @@ namespace BraxEngine
                                      " vertex weights, more than its document could hold.");
                     return;
                 }
-                controller.weights.resize(weights);
+                this->cost.AddItems(weights, ColladaCostWeights::weightPairBytes, ColladaCostWeights::weightPairSteps);
+                controller.weightCounts = Collada::ReadNumbers{child, vertices};
+                controller.weightTotal = weights;
+                controller.weightPairs.read = std::min(controller.weightPairs.read, weights);
             }
             else if (IsNamed(child, "v") && vertexCount > 0)
             {
                 const char* text = Text(child);
-                for (std::pair<std::size_t, std::size_t>& pair : controller.weights)
+                for (std::size_t pair = 0; pair < controller.weightTotal; ++pair)
                 {
-                    for (std::size_t* index : {&pair.first, &pair.second})
+                    const char* start = text;
+                    for (int half = 0; half < 2; ++half)
                     {
                         // The importer reads no sign: at a '-' it reads 0 and
                         // stays there, so every later index reads 0 too.
@@ -148,12 +163,18 @@ namespace BraxEngine
                             this->faults.Add("Controller '" + id + "' has a negative skin index, which the importer does not read.");
                             return;
                         }
-                        *index = ColladaNumbers::ReadUnsigned(text);
+                        ColladaNumbers::ReadUnsigned(text);
                         ColladaNumbers::SkipSpaces(text);
-                        if (index == &pair.first && *text == '\0')
-                            return;
+                        // Out of indices, the importer throws.
+                        if (half == 0 && *text == '\0')
+                            return this->faults.ImporterThrows();
                     }
+                    // Stuck at a character it does not take, the importer
+                    // reads every later pair as (0, 0).
+                    if (text == start)
+                        break;
                 }
+                controller.weightPairs = Collada::ReadNumbers{child, controller.weightTotal};
             }
         }
     }

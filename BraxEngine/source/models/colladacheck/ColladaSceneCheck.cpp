@@ -1,6 +1,8 @@
 #include "ColladaSceneCheck.h"
 
+#include "ColladaCostWeights.h"
 #include "ColladaLimits.h"
+#include "ColladaSkinWeights.h"
 
 #include <BraxCore/XMLNesting.h>
 
@@ -40,9 +42,18 @@ namespace BraxEngine
         }
     }
 
-    ColladaSceneCheck::ColladaSceneCheck(const Collada::Libraries& libraries, ColladaFaults& faults)
-        : libraries(libraries), faults(faults)
+    ColladaSceneCheck::ColladaSceneCheck(const Collada::Libraries& libraries, ColladaFaults& faults, ColladaImportCost& cost)
+        : libraries(libraries), faults(faults), cost(cost)
     {
+    }
+
+    bool ColladaSceneCheck::WithinBudget()
+    {
+        std::string reason;
+        if (this->cost.WithinBudget(reason))
+            return true;
+        this->faults.Add(reason);
+        return false;
     }
 
     std::string ColladaSceneCheck::NameOf(const Collada::Node& node)
@@ -71,6 +82,7 @@ namespace BraxEngine
         {
             const Collada::Node* node = pending.back();
             pending.pop_back();
+            ++this->firstInTreeOrder;
             this->firstInTree.emplace(node->name, node);
             this->firstInTree.emplace(node->id, node);
             for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
@@ -88,6 +100,9 @@ namespace BraxEngine
         Expand(order);
         if (this->faults.Any())
             return;
+        PriceInstanceSearches(order);
+        if (!WithinBudget())
+            return;
         for (const Collada::Node* node : order)
         {
             for (const Collada::Transform& transform : node->transforms)
@@ -102,7 +117,28 @@ namespace BraxEngine
             if (this->faults.Any())
                 return;
         }
+        for (SkinUse& use : this->skinUses)
+        {
+            CheckSkin(use);
+            if (this->faults.Any())
+                return;
+        }
         FindAnimatedNodes(order);
+    }
+
+    void ColladaSceneCheck::PriceInstanceSearches(const std::vector<const Collada::Node*>& order)
+    {
+        // An instance that names no library node sends the importer through
+        // the root's tree by name, for every node it builds of the instancing one.
+        for (const Collada::Node* node : order)
+        {
+            std::size_t searches = 0;
+            for (const std::string& instance : node->instances)
+                searches += this->libraries.nodes.count(instance) == 0 ? 1 : 0;
+            const std::size_t visits = ColladaImportCost::Product(searches, this->firstInTreeOrder);
+            this->cost.AddSteps(ColladaImportCost::Product(ColladaImportCost::Product(visits, this->multiplicity[node]),
+                                                           ColladaCostWeights::searchedNodeSteps));
+        }
     }
 
     void ColladaSceneCheck::Expand(std::vector<const Collada::Node*>& order)
@@ -167,6 +203,8 @@ namespace BraxEngine
             return;
         }
         this->unnamedNodes = unnamed[root];
+        this->builtNodes = count[root];
+        this->cost.AddItems(this->builtNodes, ColladaCostWeights::builtNodeBytes, ColladaCostWeights::builtNodeSteps);
         // From the root down: a node is built once for every way of reaching it.
         this->multiplicity[root] = 1;
         for (auto node = order.rbegin(); node != order.rend(); ++node)
@@ -194,6 +232,9 @@ namespace BraxEngine
 
     void ColladaSceneCheck::BuildMeshes(const Collada::Node& node)
     {
+        // The engine copies every mesh into a vertex array of its own for
+        // every node it builds that draws the mesh.
+        const std::size_t drawingNodes = this->multiplicity[&node];
         for (const Collada::MeshInstance& instance : node.meshes)
         {
             const Collada::Mesh* mesh = nullptr;
@@ -226,14 +267,19 @@ namespace BraxEngine
                     material = bound->second;
                 else if (!instance.materials.empty())
                     material = instance.materials.begin()->second;
-                if (!this->createdMeshes.emplace(instance.meshOrController, index, material).second)
-                    continue;
-                const std::size_t vertices =
-                    CreateMesh(*mesh, subMesh, instance.meshOrController, controller, vertexStart, faceStart);
-                if (this->faults.Any())
+                auto made = this->createdMeshes.emplace(std::make_tuple(instance.meshOrController, index, material), 0);
+                if (made.second)
+                {
+                    made.first->second = CreateMesh(*mesh, subMesh, instance.meshOrController, controller, vertexStart, faceStart);
+                    if (this->faults.Any())
+                        return;
+                    vertexStart += made.first->second;
+                    faceStart += subMesh.faces;
+                }
+                this->cost.AddItems(ColladaImportCost::Product(made.first->second, drawingNodes),
+                                    ColladaCostWeights::engineVertexBytes, ColladaCostWeights::engineVertexSteps);
+                if (!WithinBudget())
                     return;
-                vertexStart += vertices;
-                faceStart += subMesh.faces;
             }
         }
     }
@@ -251,6 +297,9 @@ namespace BraxEngine
             return 0;
         }
         const std::size_t vertices = meshTotals.corners[faceStart + subMesh.faces] - meshTotals.corners[faceStart];
+        this->cost.AddItems(vertices, ColladaCostWeights::createdVertexBytes, ColladaCostWeights::createdVertexSteps);
+        if (!WithinBudget())
+            return 0;
         this->copiedVertices += vertices;
         if (this->copiedVertices > ColladaLimits::createdVertices)
         {
@@ -277,13 +326,41 @@ namespace BraxEngine
             return 0;
         }
         if (controller != nullptr && !controller->isMorph)
-            CheckSkin(mesh, controllerID, *controller, vertexStart, vertices);
+            AddSkinUse(mesh, controllerID, *controller, vertexStart, vertices);
         return vertices;
     }
 
-    void ColladaSceneCheck::CheckSkin(const Collada::Mesh& mesh, const std::string& controllerID,
-                                      const Collada::Controller& controller, std::size_t vertexStart, std::size_t vertices)
+    void ColladaSceneCheck::AddSkinUse(const Collada::Mesh& mesh, const std::string& controllerID,
+                                       const Collada::Controller& controller, std::size_t vertexStart, std::size_t vertices)
     {
+        // For every mesh it makes of a skin, the importer sizes a start for
+        // every vertex the skin counts and a list for every joint, and looks
+        // each weighted joint up by name in the document's tree; the engine
+        // looks it up again among the nodes it built.
+        std::size_t joints = 0;
+        auto names = this->libraries.accessors.find(controller.jointNameSource);
+        if (names != this->libraries.accessors.end())
+        {
+            auto data = this->libraries.data.find(names->second.source);
+            if (data != this->libraries.data.end())
+                joints = data->second.count;
+        }
+        this->cost.AddItems(controller.vertexCount, ColladaCostWeights::weightCountBytes, ColladaCostWeights::weightCountSteps);
+        this->cost.AddItems(joints, 24, ColladaCostWeights::searchedNodeSteps *
+                                            (2 * this->firstInTreeOrder + std::min(this->builtNodes, ColladaLimits::builtNodes)));
+        auto known = this->skinUseIndex.emplace(&controller, this->skinUses.size());
+        if (known.second)
+            this->skinUses.push_back(SkinUse{&controller, controllerID, &mesh, {}});
+        std::vector<std::size_t>& used = this->skinUses[known.first->second].vertices;
+        used.insert(used.end(), mesh.facePositionIndices.begin() + static_cast<std::ptrdiff_t>(vertexStart),
+                    mesh.facePositionIndices.begin() + static_cast<std::ptrdiff_t>(vertexStart + vertices));
+    }
+
+    void ColladaSceneCheck::CheckSkin(SkinUse& use)
+    {
+        const Collada::Controller& controller = *use.controller;
+        const std::string& controllerID = use.controllerID;
+        const Collada::Mesh& mesh = *use.mesh;
         const auto& accessors = this->libraries.accessors;
         const auto& data = this->libraries.data;
         auto jointNamesAccessor = accessors.find(controller.jointNameSource);
@@ -309,51 +386,65 @@ namespace BraxEngine
                              "' is past the end of its source '" + source + "'.");
         };
 
-        SkinState& skin = this->skins[&controller];
-        if (skin.weightStarts.empty())
+        std::vector<std::size_t>& used = use.vertices;
+        std::sort(used.begin(), used.end());
+        used.erase(std::unique(used.begin(), used.end()), used.end());
+        auto outside = std::lower_bound(used.begin(), used.end(), controller.vertexCount);
+        if (outside != used.end())
         {
-            skin.checkedVertices.assign(controller.weightCounts.size(), false);
-            skin.weightStarts.assign(1, 0);
-            for (std::size_t count : controller.weightCounts)
-                skin.weightStarts.push_back(skin.weightStarts.back() + count);
+            this->faults.Add("Controller '" + controllerID + "' weighs " + std::to_string(controller.vertexCount) +
+                             " vertices, but its geometry '" + mesh.id + "' uses vertex " + std::to_string(*outside) + ".");
+            return;
         }
-        for (std::size_t corner = vertexStart; corner < vertexStart + vertices; ++corner)
+        // One pass along the counts and the pairs, stopping at each vertex
+        // that a mesh uses to check the pairs that weigh it.
+        ColladaSkinWeights::Counts counts(controller.weightCounts);
+        ColladaSkinWeights::Pairs pairs(controller.weightPairs);
+        std::set<std::size_t> checkedJoints;
+        std::size_t vertex = 0, start = 0;
+        for (std::size_t usedVertex : used)
         {
-            const std::size_t vertex = mesh.facePositionIndices[corner];
-            if (vertex >= controller.weightCounts.size())
+            while (vertex < usedVertex && counts.Active())
             {
-                this->faults.Add("Controller '" + controllerID + "' weighs " + std::to_string(controller.weightCounts.size()) +
-                                 " vertices, but its geometry '" + mesh.id + "' uses vertex " + std::to_string(vertex) + ".");
-                return;
+                start += counts.Next();
+                ++vertex;
             }
-            if (skin.checkedVertices[vertex])
-                continue;
-            skin.checkedVertices[vertex] = true;
-            const std::size_t start = skin.weightStarts[vertex];
-            const std::size_t count = controller.weightCounts[vertex];
-            if (count > 0 && start + count > controller.weights.size())
+            // Every further vertex has no weights.
+            if (vertex < usedVertex || !counts.Active())
+                return;
+            const std::size_t count = counts.Next();
+            ++vertex;
+            if (count > 0 && start + count > controller.weightTotal)
             {
                 this->faults.Add("Controller '" + controllerID + "' has fewer vertex weights than its <vcount> counts.");
                 return;
             }
-            for (std::size_t pair = start; pair < start + count; ++pair)
+            pairs.SkipTo(start);
+            start += count;
+            for (std::size_t read = 0; read < count; ++read)
             {
-                const std::size_t joint = controller.weights[pair].first;
-                const std::size_t weight = controller.weights[pair].second;
+                // Past the text every pair is (0, 0): one check covers them.
+                const bool last = !pairs.Active();
+                const std::pair<std::size_t, std::size_t> pair = pairs.Next();
+                const std::size_t joint = pair.first;
+                const std::size_t weight = pair.second;
                 if (weights->second.count > 0 && !(weightsRead.stride * weight + weightsRead.offset < weights->second.count))
                     return pastEnd(weight, controller.weightInput.accessor);
                 if (joint >= joints)
                     return pastEnd(joint, controller.jointInput.accessor);
-                if (!skin.checkedJoints.insert(joint).second)
-                    continue;
-                if (!(namesRead.stride * joint + namesRead.offset < joints))
-                    return pastEnd(joint, controller.jointNameSource);
-                if (!(matricesRead.stride * joint + matricesRead.offset + 11 < matrices->second.count))
+                if (checkedJoints.insert(joint).second)
                 {
-                    this->faults.Add("Controller '" + controllerID + "' has fewer inverse bind matrices in its source '" +
-                                     controller.jointOffsetMatrixSource + "' than joints.");
-                    return;
+                    if (!(namesRead.stride * joint + namesRead.offset < joints))
+                        return pastEnd(joint, controller.jointNameSource);
+                    if (!(matricesRead.stride * joint + matricesRead.offset + 11 < matrices->second.count))
+                    {
+                        this->faults.Add("Controller '" + controllerID + "' has fewer inverse bind matrices in its source '" +
+                                         controller.jointOffsetMatrixSource + "' than joints.");
+                        return;
+                    }
                 }
+                if (last)
+                    break;
             }
         }
     }

@@ -10,8 +10,9 @@ namespace BraxEngine
 {
     using namespace ColladaXML;
 
-    ColladaLibraryReader::ColladaLibraryReader(Collada::Libraries& libraries, ColladaFaults& faults, std::size_t documentSize)
-        : libraries(libraries), faults(faults), documentSize(documentSize)
+    ColladaLibraryReader::ColladaLibraryReader(Collada::Libraries& libraries, ColladaFaults& faults, ColladaImportCost& cost,
+                                               std::size_t documentSize)
+        : libraries(libraries), faults(faults), cost(cost), documentSize(documentSize)
     {
     }
 
@@ -27,9 +28,9 @@ namespace BraxEngine
             else if (version.compare(0, 3, "1.3") == 0)
                 this->libraries.isVersion14 = false, this->libraries.isVersion15 = false;
         }
-        ColladaGeometryReader geometry(this->libraries, this->faults);
-        ColladaAnimationReader animations(this->libraries, this->faults);
-        ColladaControllerReader controllers(this->libraries, this->faults, this->documentSize);
+        ColladaGeometryReader geometry(this->libraries, this->faults, this->cost);
+        ColladaAnimationReader animations(this->libraries, this->faults, this->cost);
+        ColladaControllerReader controllers(this->libraries, this->faults, this->cost, this->documentSize);
         ColladaMaterialReader materials(this->libraries, this->faults);
         for (pugi::xml_node child : collada.children())
         {

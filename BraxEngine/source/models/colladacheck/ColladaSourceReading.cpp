@@ -1,5 +1,6 @@
 #include "ColladaSourceReading.h"
 
+#include "ColladaCostWeights.h"
 #include "ColladaLimits.h"
 #include "ColladaNumbers.h"
 #include "ColladaXML.h"
@@ -35,12 +36,20 @@ namespace BraxEngine
                 return false;
             }
 
-            void ReadDataArray(pugi::xml_node array, Collada::Libraries& libraries, ColladaFaults& faults)
+            void ReadDataArray(pugi::xml_node array, Collada::Libraries& libraries, ColladaFaults& faults, ColladaImportCost& cost)
             {
                 Collada::Data data;
                 data.isStringArray = IsNamed(array, "IDREF_array") || IsNamed(array, "Name_array");
-                // The importer reads exactly this many values, or fails.
+                // The importer reads exactly this many values, or fails; it
+                // reserves room for all of them first.
                 data.count = Has(array, "count") ? array.attribute("count").as_uint() : 0;
+                if (data.isStringArray)
+                {
+                    cost.AddItems(data.count, ColladaCostWeights::nameBytes, ColladaCostWeights::nameSteps);
+                    cost.AddBytes(std::char_traits<char>::length(Text(array)));
+                }
+                else
+                    cost.AddItems(data.count, ColladaCostWeights::numberBytes, ColladaCostWeights::numberSteps);
                 data.element = array;
                 if (data.isStringArray && ReadsNamesWithoutEnd(Text(array), data.count))
                     faults.Add("The array '" + String(array, "id") + "' holds a form feed, at which the importer reads " +
@@ -86,12 +95,12 @@ namespace BraxEngine
             }
         }
 
-        void ReadSource(pugi::xml_node source, Collada::Libraries& libraries, ColladaFaults& faults)
+        void ReadSource(pugi::xml_node source, Collada::Libraries& libraries, ColladaFaults& faults, ColladaImportCost& cost)
         {
             const std::string sourceID = String(source, "id");
             ForEachDescendant(source, [&](pugi::xml_node element) {
                 if (IsNamed(element, "float_array") || IsNamed(element, "IDREF_array") || IsNamed(element, "Name_array"))
-                    ReadDataArray(element, libraries, faults);
+                    ReadDataArray(element, libraries, faults, cost);
                 else if (IsNamed(element, "technique_common"))
                 {
                     pugi::xml_node accessor = element.child("accessor");

@@ -86,6 +86,16 @@ namespace BraxEngine
             std::size_t offset = 0;
         };
 
+        // Numbers that the importer read from an element's text into an
+        // array it sized by a count: the first `read` entries come from the
+        // text, the rest are 0. The check reads them again from the text
+        // where it needs them rather than copy them.
+        struct ReadNumbers
+        {
+            pugi::xml_node element;
+            std::size_t read = 0;
+        };
+
         struct Controller
         {
             bool isMorph = false;
@@ -94,8 +104,12 @@ namespace BraxEngine
             std::string jointOffsetMatrixSource;
             WeightInput jointInput;
             WeightInput weightInput;
-            std::vector<std::size_t> weightCounts;
-            std::vector<std::pair<std::size_t, std::size_t>> weights;
+            // The weight count of each vertex, and the (joint, weight) index
+            // pairs after one another.
+            std::size_t vertexCount = 0;
+            ReadNumbers weightCounts;
+            std::size_t weightTotal = 0;
+            ReadNumbers weightPairs;
             std::string morphTarget;
             std::string morphWeight;
         };

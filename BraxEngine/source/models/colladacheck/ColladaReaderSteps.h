@@ -24,5 +24,8 @@ namespace BraxEngine
         // making those walks, and stopping once past what is allowed: a few
         // steps for every node, and a bound on the rest.
         Estimate Count(pugi::xml_node collada, std::size_t bound);
+
+        // Whether the element is one of the primitives a mesh holds.
+        bool IsPrimitive(pugi::xml_node element);
     }
 }

@@ -57,8 +57,8 @@ namespace BraxEngine
         }
     }
 
-    ColladaAnimationReader::ColladaAnimationReader(Collada::Libraries& libraries, ColladaFaults& faults)
-        : libraries(libraries), faults(faults)
+    ColladaAnimationReader::ColladaAnimationReader(Collada::Libraries& libraries, ColladaFaults& faults, ColladaImportCost& cost)
+        : libraries(libraries), faults(faults), cost(cost)
     {
     }
 
@@ -117,7 +117,7 @@ namespace BraxEngine
                 ReadAnimation(child, *animation);
             }
             else if (IsNamed(child, "source"))
-                ColladaSourceReading::ReadSource(child, this->libraries, this->faults);
+                ColladaSourceReading::ReadSource(child, this->libraries, this->faults, this->cost);
             else if (IsNamed(child, "sampler"))
             {
                 std::string id;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColladaFaults.h"
+#include "ColladaImportCost.h"
 #include "ColladaLibraries.h"
 
 #include <map>
@@ -20,7 +21,7 @@ namespace BraxEngine
     class ColladaSceneCheck
     {
     public:
-        ColladaSceneCheck(const Collada::Libraries& libraries, ColladaFaults& faults);
+        ColladaSceneCheck(const Collada::Libraries& libraries, ColladaFaults& faults, ColladaImportCost& cost);
 
         void Check();
 
@@ -31,6 +32,18 @@ namespace BraxEngine
             return this->animatedNodes;
         }
 
+        // The nodes the importer builds, and the nodes of the root's own tree
+        // that its searches by name walk.
+        std::size_t BuiltNodes() const
+        {
+            return this->builtNodes;
+        }
+
+        std::size_t TreeNodes() const
+        {
+            return this->firstInTreeOrder;
+        }
+
     private:
         struct MeshTotals
         {
@@ -38,11 +51,14 @@ namespace BraxEngine
             std::vector<std::size_t> emptyFaces;
         };
 
-        struct SkinState
+        // The vertices that the meshes made of a skin weigh, by their
+        // position index, gathered over every mesh made of it.
+        struct SkinUse
         {
-            std::vector<bool> checkedVertices;
-            std::set<std::size_t> checkedJoints;
-            std::vector<std::size_t> weightStarts;
+            const Collada::Controller* controller;
+            std::string controllerID;
+            const Collada::Mesh* mesh;
+            std::vector<std::size_t> vertices;
         };
 
         const Collada::Node* Resolve(const std::string& target) const;
@@ -50,23 +66,31 @@ namespace BraxEngine
         void BuildMeshes(const Collada::Node& node);
         std::size_t CreateMesh(const Collada::Mesh& mesh, const Collada::SubMesh& subMesh, const std::string& controllerID,
                                const Collada::Controller* controller, std::size_t vertexStart, std::size_t faceStart);
-        void CheckSkin(const Collada::Mesh& mesh, const std::string& controllerID, const Collada::Controller& controller,
-                       std::size_t vertexStart, std::size_t vertices);
+        void AddSkinUse(const Collada::Mesh& mesh, const std::string& controllerID, const Collada::Controller& controller,
+                        std::size_t vertexStart, std::size_t vertices);
+        void CheckSkin(SkinUse& use);
+        void PriceInstanceSearches(const std::vector<const Collada::Node*>& order);
+        bool WithinBudget();
         const MeshTotals& TotalsOf(const Collada::Mesh& mesh);
         void FindAnimatedNodes(const std::vector<const Collada::Node*>& order);
         static std::string NameOf(const Collada::Node& node);
 
         const Collada::Libraries& libraries;
         ColladaFaults& faults;
+        ColladaImportCost& cost;
+        std::size_t builtNodes = 0;
+        std::size_t firstInTreeOrder = 0;
         // The node the importer's search by name or id finds first in the
         // root's own tree, by that name or id.
         std::unordered_map<std::string, const Collada::Node*> firstInTree;
         std::unordered_map<const Collada::Node*, std::vector<const Collada::Node*>> edges;
         std::unordered_map<const Collada::Node*, std::size_t> multiplicity;
         std::size_t unnamedNodes = 0;
-        std::set<std::tuple<std::string, std::size_t, std::string>> createdMeshes;
+        // The vertices of every mesh made, by what the importer makes it of.
+        std::map<std::tuple<std::string, std::size_t, std::string>, std::size_t> createdMeshes;
         std::unordered_map<const Collada::Mesh*, MeshTotals> totals;
-        std::unordered_map<const Collada::Controller*, SkinState> skins;
+        std::vector<SkinUse> skinUses;
+        std::unordered_map<const Collada::Controller*, std::size_t> skinUseIndex;
         std::set<std::string> morphedMeshNames;
         std::size_t copiedVertices = 0;
         std::vector<std::pair<const Collada::Node*, std::size_t>> animatedNodes;

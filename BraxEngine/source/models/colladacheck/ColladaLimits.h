@@ -41,5 +41,14 @@ namespace BraxEngine
         // An allocation that a count in the document sizes, beyond what the
         // document could describe, is refused past this many bytes.
         const std::size_t sizedAllocation = std::size_t(64) << 20;
+
+        // The budget of a whole import: a fixed part, and a part for every
+        // byte of the file that the user gave. A file of a megabyte may make
+        // the importer take about 320 MB and two seconds; real models cost
+        // far less than their budget, since their cost grows with their size.
+        const std::size_t budgetBytes = std::size_t(256) << 20;
+        const std::size_t budgetBytesPerFileByte = 64;
+        const std::size_t budgetSteps = 1000000000;
+        const std::size_t budgetStepsPerFileByte = 1000;
     }
 }

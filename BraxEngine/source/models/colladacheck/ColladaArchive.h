@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -40,6 +41,14 @@ namespace BraxEngine
         // that the importer simplifies first.
         Extraction Extract(const std::string& name, std::string& bytes);
 
+        // What extracting the entry would give, read as a stream, never held
+        // whole, and each entry read at most once however often it is asked for.
+        Extraction Verify(const std::string& name);
+
+        // The size that the archive's directory gives the entry, which the
+        // importer unpacks whole; false when there is no such entry.
+        bool EntrySize(const std::string& name, std::size_t& size);
+
         // Why an extraction that fails or unpacks too much is refused.
         static std::string Describe(const std::string& name, Extraction extraction);
 
@@ -52,6 +61,8 @@ namespace BraxEngine
         };
 
         void MapEntries();
+        const Entry* Find(const std::string& name);
+        Extraction Read(const Entry& entry, std::string* bytes);
 
         void* archive;
         bool mapped;
@@ -59,5 +70,6 @@ namespace BraxEngine
         // its import then ends cleanly.
         bool unmappable;
         std::map<std::string, Entry> entries;
+        std::map<std::string, Extraction> verified;
     };
 }

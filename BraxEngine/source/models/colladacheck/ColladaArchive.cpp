@@ -65,39 +65,74 @@ namespace BraxEngine
         } while (unzGoToNextFile(this->archive) != UNZ_END_OF_LIST_OF_FILE);
     }
 
-    ColladaArchive::Extraction ColladaArchive::Extract(const std::string& name, std::string& bytes)
+    const ColladaArchive::Entry* ColladaArchive::Find(const std::string& name)
     {
-        bytes.clear();
         MapEntries();
         std::string simplified = name;
         if (this->unmappable || !ColladaImporterPaths::Simplify(simplified))
-            return Missing;
+            return nullptr;
         auto found = this->entries.find(simplified);
-        if (found == this->entries.end())
+        return found != this->entries.end() ? &found->second : nullptr;
+    }
+
+    bool ColladaArchive::EntrySize(const std::string& name, std::size_t& size)
+    {
+        const Entry* entry = Find(name);
+        size = entry != nullptr ? entry->size : 0;
+        return entry != nullptr;
+    }
+
+    ColladaArchive::Extraction ColladaArchive::Extract(const std::string& name, std::string& bytes)
+    {
+        bytes.clear();
+        const Entry* entry = Find(name);
+        return entry != nullptr ? Read(*entry, &bytes) : Missing;
+    }
+
+    ColladaArchive::Extraction ColladaArchive::Verify(const std::string& name)
+    {
+        const Entry* entry = Find(name);
+        if (entry == nullptr)
             return Missing;
+        std::string simplified = name;
+        ColladaImporterPaths::Simplify(simplified);
+        auto known = this->verified.find(simplified);
+        if (known != this->verified.end())
+            return known->second;
+        const Extraction extraction = Read(*entry, nullptr);
+        this->verified[simplified] = extraction;
+        return extraction;
+    }
+
+    ColladaArchive::Extraction ColladaArchive::Read(const Entry& entry, std::string* bytes)
+    {
         unz_file_pos position;
-        position.pos_in_zip_directory = found->second.position;
-        position.num_of_file = found->second.number;
+        position.pos_in_zip_directory = entry.position;
+        position.num_of_file = entry.number;
         if (unzGoToFilePos(this->archive, &position) != UNZ_OK || unzOpenCurrentFile(this->archive) != UNZ_OK)
             return Missing;
         // Read piece by piece as the importer does: the CRC is only compared
         // once the size that the directory gives has been read.
         bool whole = true;
-        char piece[extractionPiece];
-        while (bytes.size() < found->second.size)
+        std::string piece(extractionPiece, '\0');
+        unsigned long done = 0;
+        while (done < entry.size)
         {
-            const unsigned long wanted = std::min(found->second.size - bytes.size(), extractionPiece);
-            const int read = unzReadCurrentFile(this->archive, piece, static_cast<unsigned int>(wanted));
+            const unsigned long wanted = std::min(entry.size - done, extractionPiece);
+            const int read = unzReadCurrentFile(this->archive, &piece[0], static_cast<unsigned int>(wanted));
             if (read != static_cast<int>(wanted))
             {
                 whole = false;
                 break;
             }
-            bytes.append(piece, static_cast<std::size_t>(read));
-            if (bytes.size() > ColladaLimits::archivedEntry)
+            done += wanted;
+            if (bytes != nullptr)
+                bytes->append(piece, 0, static_cast<std::size_t>(read));
+            if (done > ColladaLimits::archivedEntry)
             {
                 unzCloseCurrentFile(this->archive);
-                bytes.clear();
+                if (bytes != nullptr)
+                    bytes->clear();
                 return TooLarge;
             }
         }
@@ -105,7 +140,8 @@ namespace BraxEngine
             return FailsCRC;
         if (!whole)
         {
-            bytes.clear();
+            if (bytes != nullptr)
+                bytes->clear();
             return Missing;
         }
         return Extracted;

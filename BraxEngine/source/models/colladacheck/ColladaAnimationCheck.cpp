@@ -1,5 +1,6 @@
 #include "ColladaAnimationCheck.h"
 
+#include "ColladaCostWeights.h"
 #include "ColladaIDSearch.h"
 #include "ColladaLimits.h"
 #include "ColladaNumbers.h"
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace BraxEngine
@@ -88,12 +90,25 @@ namespace BraxEngine
                 return position < values;
             }
 
+            // The keys of one node in one animation: the importer steps through
+            // every time that any of its channels has, and at each one scans
+            // every channel's keys from the start.
+            struct NodeKeys
+            {
+                std::size_t built = 0;
+                std::set<const Collada::Accessor*> timeSources;
+                std::size_t extraSamples = 0;
+                std::size_t channelKeys = 0;
+            };
+
             class Checker
             {
             public:
                 Checker(const Collada::Libraries& libraries,
-                        const std::vector<std::pair<const Collada::Node*, std::size_t>>& animatedNodes, ColladaFaults& faults)
-                    : libraries(libraries), animatedNodes(animatedNodes), faults(faults), keys(0), emptyID(nullptr)
+                        const std::vector<std::pair<const Collada::Node*, std::size_t>>& animatedNodes, const Scene& scene,
+                        ColladaFaults& faults, ColladaImportCost& cost)
+                    : libraries(libraries), animatedNodes(animatedNodes), scene(scene), faults(faults), cost(cost), keys(0),
+                      emptyID(nullptr), madeAnimations(0)
                 {
                     for (std::size_t index = 0; index < animatedNodes.size(); ++index)
                     {
@@ -113,18 +128,60 @@ namespace BraxEngine
                         if (this->faults.Any())
                             return;
                     }
+                    if (animation.channels.empty())
+                        return;
+                    // Every built node is looked up by name in the root's tree
+                    // and, when found, compared with every channel.
+                    ++this->madeAnimations;
+                    const std::size_t built = this->scene.builtNodes;
+                    this->cost.AddSteps(ColladaImportCost::Product(
+                        ColladaImportCost::Product(built, this->scene.treeNodes), ColladaCostWeights::searchedNodeSteps));
+                    this->cost.AddSteps(ColladaImportCost::Product(
+                        ColladaImportCost::Product(built, animation.channels.size()), ColladaCostWeights::channelMatchSteps));
                     std::map<const Collada::AnimationChannel*, std::size_t> channels;
                     for (const Collada::AnimationChannel* channel : animation.channels)
                         ++channels[channel];
+                    this->nodeKeys.clear();
                     for (const auto& channel : channels)
                     {
                         CheckChannel(*channel.first, channel.second);
                         if (this->faults.Any())
                             return;
                     }
+                    for (const auto& node : this->nodeKeys)
+                        PriceKeys(node.second);
+                    WithinBudget();
+                }
+
+                // The loader compares every animation it made with every later one
+                // when it merges those of a single channel.
+                void PriceMerging()
+                {
+                    this->cost.AddSteps(ColladaImportCost::Product(
+                        ColladaImportCost::Product(this->madeAnimations, this->madeAnimations),
+                        ColladaCostWeights::animationPairSteps));
+                    WithinBudget();
                 }
 
             private:
+                void PriceKeys(const NodeKeys& node)
+                {
+                    std::size_t times = node.extraSamples;
+                    for (const Collada::Accessor* source : node.timeSources)
+                        times = std::min(times + source->count, SIZE_MAX / 2);
+                    const std::size_t made = ColladaImportCost::Product(node.built, times);
+                    this->cost.AddSteps(ColladaImportCost::Product(ColladaImportCost::Product(made, node.channelKeys),
+                                                                   ColladaCostWeights::keyScanSteps));
+                    this->cost.AddItems(made, ColladaCostWeights::madeKeyBytes, ColladaCostWeights::madeKeySteps);
+                }
+
+                void WithinBudget()
+                {
+                    std::string reason;
+                    if (!this->cost.WithinBudget(reason))
+                        this->faults.Add(reason);
+                }
+
                 void CheckChannel(const Collada::AnimationChannel& channel, std::size_t copies)
                 {
                     const std::string& target = channel.target;
@@ -149,13 +206,16 @@ namespace BraxEngine
                         return;
                     for (std::size_t index : nodes->second)
                     {
-                        CheckEntry(channel, *this->animatedNodes[index].first, this->animatedNodes[index].second * copies);
+                        NodeKeys& node = this->nodeKeys[index];
+                        node.built = this->animatedNodes[index].second;
+                        CheckEntry(channel, *this->animatedNodes[index].first, this->animatedNodes[index].second * copies, copies, node);
                         if (this->faults.Any())
                             return;
                     }
                 }
 
-                void CheckEntry(const Collada::AnimationChannel& channel, const Collada::Node& node, std::size_t copies)
+                void CheckEntry(const Collada::AnimationChannel& channel, const Collada::Node& node, std::size_t copies,
+                                std::size_t channelCopies, NodeKeys& nodeKeys)
                 {
                     Entry entry;
                     bool morphWeights = false;
@@ -203,6 +263,10 @@ namespace BraxEngine
                                          "' turns between keys by angles that make the importer sample it endlessly.");
                         return;
                     }
+                    nodeKeys.timeSources.insert(&times->second);
+                    nodeKeys.extraSamples = std::min(nodeKeys.extraSamples + (samples - count), SIZE_MAX / 2);
+                    nodeKeys.channelKeys =
+                        std::min(nodeKeys.channelKeys + ColladaImportCost::Product(count, channelCopies), SIZE_MAX / 2);
                     std::size_t made = 0;
                     if (__builtin_mul_overflow(samples, copies, &made) || __builtin_add_overflow(this->keys, made, &this->keys) ||
                         this->keys > ColladaLimits::animationKeys)
@@ -279,9 +343,13 @@ namespace BraxEngine
 
                 const Collada::Libraries& libraries;
                 const std::vector<std::pair<const Collada::Node*, std::size_t>>& animatedNodes;
+                const Scene& scene;
                 ColladaFaults& faults;
+                ColladaImportCost& cost;
                 std::size_t keys;
                 const Collada::Node* emptyID;
+                std::size_t madeAnimations;
+                std::map<std::size_t, NodeKeys> nodeKeys;
                 std::unordered_map<std::string, std::vector<std::size_t>> byID;
                 ColladaIDSearch search;
                 std::unordered_map<const Collada::Data*, std::vector<float>> values;
@@ -289,10 +357,13 @@ namespace BraxEngine
         }
 
         void Check(const Collada::Libraries& libraries,
-                   const std::vector<std::pair<const Collada::Node*, std::size_t>>& animatedNodes, ColladaFaults& faults)
+                   const std::vector<std::pair<const Collada::Node*, std::size_t>>& animatedNodes, const Scene& scene,
+                   ColladaFaults& faults, ColladaImportCost& cost)
         {
-            Checker checker(libraries, animatedNodes, faults);
+            Checker checker(libraries, animatedNodes, scene, faults, cost);
             checker.CheckAnimation(libraries.animations);
+            if (!faults.Any())
+                checker.PriceMerging();
         }
     }
 }

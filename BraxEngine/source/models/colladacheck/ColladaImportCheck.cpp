@@ -1,13 +1,16 @@
 #include "ColladaImportCheck.h"
 
 #include "ColladaArchive.h"
+#include "ColladaCostWeights.h"
 #include "ColladaDocumentCheck.h"
+#include "ColladaImportCost.h"
 #include "ColladaImporterPaths.h"
 #include "ColladaReaderChoice.h"
 
 #include <BraxCore/IO.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -52,6 +55,27 @@ namespace BraxEngine
             std::fclose(file);
             return !needsMark || HasColladaMark(text);
         }
+
+        std::size_t FileSize(const char* fileName)
+        {
+            std::FILE* file = BraxCore::IO::OpenRegularFile(fileName);
+            if (file == nullptr)
+                return 0;
+            const std::int64_t size = BraxCore::IO::GetFileSize(file);
+            std::fclose(file);
+            return size > 0 ? static_cast<std::size_t>(size) : 0;
+        }
+
+        // The importer unpacks an archive's entry whole and parses it.
+        bool UnpackWithinBudget(ColladaArchive& archive, const std::string& name, ColladaImportCost& cost, std::string& fault)
+        {
+            std::size_t size = 0;
+            if (!archive.EntrySize(name, size))
+                return true;
+            cost.AddItems(size, ColladaCostWeights::unpackedBytes, ColladaCostWeights::unpackedSteps);
+            cost.AddItems(size, ColladaCostWeights::documentBytesPerByte, ColladaCostWeights::documentStepsPerByte);
+            return cost.WithinBudget(fault);
+        }
     }
 
     bool ColladaImportCheck::Accepts(const char* fileName)
@@ -73,19 +97,25 @@ namespace BraxEngine
             if (choice == ColladaReaderChoice::Never)
                 return true;
             // The importer opens any COLLADA file not named ".dae" as an
-            // archive first, and reads it plain only when that fails.
+            // archive first, and reads it plain only when that fails. What it
+            // may spend on the file grows with the file's size.
+            ColladaImportCost cost(FileSize(fileName));
             ColladaArchive archive;
             std::string document;
             const bool archived = ColladaImporterPaths::Extension(fileName) != "dae" && archive.Open(fileName);
             if (archived)
             {
                 std::string name;
+                if (!UnpackWithinBudget(archive, "manifest.xml", cost, this->error))
+                    return false;
                 if (!archive.FindDocument(name, this->error))
                     return false;
                 // No document: the importer reports the archive, or leaves it
                 // to another reader.
                 if (name.empty())
                     return true;
+                if (!UnpackWithinBudget(archive, name, cost, this->error))
+                    return false;
                 const ColladaArchive::Extraction extraction = archive.Extract(name, document);
                 if (extraction == ColladaArchive::Missing)
                     return true;
@@ -97,7 +127,9 @@ namespace BraxEngine
             }
             else if (!ReadPlainDocument(fileName, choice == ColladaReaderChoice::ByContents, document))
                 return true;
-            ColladaDocumentCheck check(archived ? &archive : nullptr);
+            else
+                cost.AddItems(document.size(), ColladaCostWeights::documentBytesPerByte, ColladaCostWeights::documentStepsPerByte);
+            ColladaDocumentCheck check(archived ? &archive : nullptr, cost);
             this->error = check.FindFault(document);
             return this->error.empty();
         }

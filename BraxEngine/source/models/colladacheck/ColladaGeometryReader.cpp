@@ -1,6 +1,8 @@
 #include "ColladaGeometryReader.h"
 
+#include "ColladaCostWeights.h"
 #include "ColladaNumbers.h"
+#include "ColladaReaderSteps.h"
 #include "ColladaSourceReading.h"
 #include "ColladaXML.h"
 
@@ -49,21 +51,10 @@ namespace BraxEngine
     {
         // The importer keeps this many sets of texture coordinates and colours.
         const std::size_t keptSets = 8;
-
-        bool IsPrimitiveElement(pugi::xml_node element)
-        {
-            static const char* const names[] = {"triangles", "lines", "linestrips", "polygons", "polylist", "trifans", "tristrips"};
-            for (const char* name : names)
-            {
-                if (IsNamed(element, name))
-                    return true;
-            }
-            return false;
-        }
     }
 
-    ColladaGeometryReader::ColladaGeometryReader(Collada::Libraries& libraries, ColladaFaults& faults)
-        : libraries(libraries), faults(faults)
+    ColladaGeometryReader::ColladaGeometryReader(Collada::Libraries& libraries, ColladaFaults& faults, ColladaImportCost& cost)
+        : libraries(libraries), faults(faults), cost(cost)
     {
     }
 
@@ -98,10 +89,10 @@ namespace BraxEngine
     {
         ForEachDescendant(element, [&](pugi::xml_node child) {
             if (IsNamed(child, "source"))
-                ColladaSourceReading::ReadSource(child, this->libraries, this->faults);
+                ColladaSourceReading::ReadSource(child, this->libraries, this->faults, this->cost);
             else if (IsNamed(child, "vertices"))
                 ReadVertexData(child, mesh);
-            else if (IsPrimitiveElement(child))
+            else if (ColladaReaderSteps::IsPrimitive(child))
                 ReadIndexData(child, mesh);
         });
     }
@@ -211,17 +202,17 @@ namespace BraxEngine
                 ColladaNumbers::SkipSpaces(text);
             }
         }
-        // Where the importer throws, its import ends cleanly.
+        // Where the importer throws, its import ends cleanly, with its own message.
         if (expected > 0 && indices.size() != expected * offsets)
         {
             if (primitives.type != Lines)
-                return 0;
+                return Throws();
             count = indices.size() / offsets / 2;
         }
         else if (expected == 0 && indices.size() % offsets != 0)
-            return 0;
+            return Throws();
         if (!ResolveInputs(mesh.perVertexData, mesh, false) || !ResolveInputs(primitives.inputs, mesh, true))
-            return 0;
+            return Throws();
 
         std::size_t faces = count;
         if (primitives.type == TriFans || primitives.type == Polygon)
@@ -231,15 +222,16 @@ namespace BraxEngine
         if (primitives.type == TriStrips)
         {
             if (indices.size() / offsets < 2)
-                return 0;
+                return Throws();
             faces = indices.size() / offsets - 2;
         }
         if (primitives.type == LineStrip)
         {
             if (indices.size() / offsets < 1)
-                return 0;
+                return Throws();
             faces = indices.size() / offsets - 1;
         }
+        const CornerCheck corners = PrepareCorners(mesh, primitives, vertexOffset);
 
         // Each kind reads its corners from where its own layout puts them:
         // per face, in a strip or fan sharing corners, or one list of faces.
@@ -285,12 +277,107 @@ namespace BraxEngine
             for (std::size_t corner = 0; corner < points; ++corner)
             {
                 const std::size_t vertex = swapped && corner < 2 ? 1 - corner : corner;
-                if (!CopyVertex(first + vertex, offsets, perPrimitive, vertexOffset, mesh, primitives, primitive, indices))
+                const bool fits = CopyVertex(first + vertex, offsets, perPrimitive, vertexOffset, mesh, primitives, primitive,
+                                             indices, corners);
+                this->cost.AddItems(1, corners.bytes, corners.steps);
+                if (!fits)
                     return 0;
             }
             mesh.faceSizes.push_back(points);
         }
         return faces;
+    }
+
+    ColladaGeometryReader::CornerCheck ColladaGeometryReader::PrepareCorners(const Collada::Mesh& mesh,
+                                                                            const Primitives& primitives, std::size_t vertexOffset)
+    {
+        // Each input reads a corner's index at its offset; below its own
+        // bound an index reads safely, at or past it the input fails, by a
+        // throw or a fault. The lowest bound at each offset tells whether a
+        // corner needs its inputs read one by one, in the importer's order.
+        CornerCheck check;
+        auto add = [&](const Collada::InputChannel& input, std::size_t offset) {
+            check.steps += ColladaCostWeights::cornerValueSteps;
+            if (input.type == Collada::InputVertex)
+                return;
+            check.bytes += AppendedBytes(input);
+            if (input.type == Collada::InputPosition)
+                ++check.positions;
+            const std::size_t bound = SafeIndexBound(input);
+            auto known = std::find_if(check.bounds.begin(), check.bounds.end(),
+                                      [&](const std::pair<std::size_t, std::size_t>& entry) { return entry.first == offset; });
+            if (known == check.bounds.end())
+                check.bounds.emplace_back(offset, bound);
+            else
+                known->second = std::min(known->second, bound);
+        };
+        if (vertexOffset != SIZE_MAX)
+        {
+            for (const Collada::InputChannel& input : mesh.perVertexData)
+                add(input, vertexOffset);
+        }
+        for (const Collada::InputChannel& input : primitives.inputs)
+            add(input, input.offset);
+        return check;
+    }
+
+    std::size_t ColladaGeometryReader::AppendedBytes(const Collada::InputChannel& input)
+    {
+        switch (input.type)
+        {
+        case Collada::InputPosition:
+        case Collada::InputNormal:
+        case Collada::InputTangent:
+        case Collada::InputBitangent:
+            return input.index == 0 ? 12 : 0;
+        case Collada::InputTexcoord:
+            return input.index < keptSets ? 12 : 0;
+        case Collada::InputColor:
+            return input.index < keptSets ? 16 : 0;
+        default:
+            return 0;
+        }
+    }
+
+    std::size_t ColladaGeometryReader::SafeIndexBound(const Collada::InputChannel& input)
+    {
+        const Collada::Accessor& accessor = *input.resolved;
+        if (accessor.data == nullptr || !ColourFits(input))
+            return 0;
+        const std::size_t values = accessor.data->isStringArray ? 0 : accessor.data->count;
+        const std::size_t last = *std::max_element(std::begin(accessor.subOffset), std::end(accessor.subOffset));
+        // The first index whose values would lie past the array's end.
+        std::size_t pastEnd = SIZE_MAX;
+        if (accessor.offset >= values || last >= values - accessor.offset)
+            pastEnd = 0;
+        else if (accessor.stride > 0)
+        {
+            const std::size_t room = values - accessor.offset - last;
+            pastEnd = room / accessor.stride + (room % accessor.stride != 0 ? 1 : 0);
+        }
+        return std::min(accessor.count, pastEnd);
+    }
+
+    bool ColladaGeometryReader::ColourFits(const Collada::InputChannel& input)
+    {
+        // The importer takes a colour's components from the four values it
+        // read, at the offsets of the accessor's params; it stops at four
+        // components whatever the accessor's size.
+        if (input.type != Collada::InputColor || input.index >= keptSets)
+            return true;
+        const Collada::Accessor& accessor = *input.resolved;
+        for (std::size_t component = 0; component < std::min<std::size_t>(accessor.size, 4); ++component)
+        {
+            if (accessor.subOffset[component] >= 4)
+                return false;
+        }
+        return true;
+    }
+
+    std::size_t ColladaGeometryReader::Throws()
+    {
+        this->faults.ImporterThrows();
+        return 0;
     }
 
     bool ColladaGeometryReader::ResolveInputs(std::vector<Collada::InputChannel>& inputs, const Collada::Mesh& mesh, bool perIndex)
@@ -324,7 +411,7 @@ namespace BraxEngine
 
     bool ColladaGeometryReader::CopyVertex(std::size_t vertex, std::size_t offsets, std::size_t points, std::size_t vertexOffset,
                                            Collada::Mesh& mesh, const Primitives& primitives, std::size_t primitive,
-                                           const std::vector<std::size_t>& indices)
+                                           const std::vector<std::size_t>& indices, const CornerCheck& check)
     {
         const std::size_t base = primitive * offsets * points + vertex * offsets;
         if (!(base + offsets - 1 < indices.size()))
@@ -336,6 +423,15 @@ namespace BraxEngine
         {
             Fault(mesh, "a primitive has no VERTEX input, and the importer reads its positions from before its indices.");
             return false;
+        }
+        bool safe = true;
+        for (const std::pair<std::size_t, std::size_t>& bound : check.bounds)
+            safe = safe && indices[base + bound.first] < bound.second;
+        if (safe)
+        {
+            mesh.positions += check.positions;
+            mesh.facePositionIndices.push_back(indices[base + vertexOffset]);
+            return true;
         }
         for (const Collada::InputChannel& input : mesh.perVertexData)
         {
@@ -358,7 +454,7 @@ namespace BraxEngine
         const Collada::Accessor& accessor = *input.resolved;
         // An index past the accessor's count is refused by the importer itself.
         if (index >= accessor.count)
-            return false;
+            return Throws() != 0;
         if (accessor.data == nullptr)
         {
             Fault(mesh, "the source '" + input.accessor + "' was read again after a primitive used it, and the importer reads it through a null array.");
@@ -380,19 +476,10 @@ namespace BraxEngine
             ++mesh.positions;
             break;
         case Collada::InputColor:
-            if (input.index < keptSets)
+            if (!ColourFits(input))
             {
-                // The importer takes a colour's components from the four
-                // values it read, at the offsets of the accessor's params;
-                // it stops at four components whatever the accessor's size.
-                bool fits = true;
-                for (std::size_t component = 0; component < std::min<std::size_t>(accessor.size, 4); ++component)
-                    fits = fits && accessor.subOffset[component] < 4;
-                if (!fits)
-                {
-                    Fault(mesh, "the colour source '" + input.accessor + "' places a component past the four values the importer reads.");
-                    return false;
-                }
+                Fault(mesh, "the colour source '" + input.accessor + "' places a component past the four values the importer reads.");
+                return false;
             }
             break;
         default:

@@ -2,7 +2,9 @@
 
 #include "ColladaAnimationCheck.h"
 #include "ColladaArchive.h"
+#include "ColladaCostWeights.h"
 #include "ColladaFaults.h"
+#include "ColladaImportCost.h"
 #include "ColladaLibraries.h"
 #include "ColladaLibraryReader.h"
 #include "ColladaLimits.h"
@@ -48,8 +50,13 @@ namespace BraxEngine
         }
     }
 
-    ColladaDocumentCheck::ColladaDocumentCheck(ColladaArchive* archive) : archive(archive)
+    ColladaDocumentCheck::ColladaDocumentCheck(ColladaArchive* archive, ColladaImportCost& cost) : archive(archive), cost(cost)
     {
+    }
+
+    bool ColladaDocumentCheck::WithinBudget(std::string& fault) const
+    {
+        return this->cost.WithinBudget(fault);
     }
 
     std::string ColladaDocumentCheck::FindFault(const std::string& document)
@@ -70,26 +77,40 @@ namespace BraxEngine
             return "Nested elements would make the importer's reader take more than " + std::to_string(steps.allowed) + " steps.";
         Collada::Libraries libraries;
         ColladaFaults faults;
-        ColladaLibraryReader(libraries, faults, document.size()).Read(collada);
+        ColladaLibraryReader(libraries, faults, this->cost, document.size()).Read(collada);
         if (!faults.Any() && this->archive != nullptr)
         {
+            // The importer unpacks every image it names from the archive, each
+            // time an image names it; the check reads each entry once.
             for (const auto& image : libraries.images)
             {
-                std::string bytes;
+                std::size_t size = 0;
+                if (!image.second.hasData && this->archive->EntrySize(image.second.fileName, size))
+                    this->cost.AddItems(size, ColladaCostWeights::unpackedBytes, ColladaCostWeights::unpackedSteps);
+            }
+            std::string fault;
+            if (!WithinBudget(fault))
+                return fault;
+            for (const auto& image : libraries.images)
+            {
                 const ColladaArchive::Extraction extraction =
-                    image.second.hasData ? ColladaArchive::Missing : this->archive->Extract(image.second.fileName, bytes);
+                    image.second.hasData ? ColladaArchive::Missing : this->archive->Verify(image.second.fileName);
                 if (extraction == ColladaArchive::FailsCRC || extraction == ColladaArchive::TooLarge)
                     faults.Add(ColladaArchive::Describe(image.second.fileName, extraction));
             }
         }
         if (faults.Any())
             return faults.First();
-        ColladaSceneCheck scene(libraries, faults);
+        std::string overBudget;
+        if (!WithinBudget(overBudget))
+            return overBudget;
+        ColladaSceneCheck scene(libraries, faults, this->cost);
         scene.Check();
         if (!faults.Any())
             ColladaMaterialCheck::Check(libraries, faults);
         if (!faults.Any())
-            ColladaAnimationCheck::Check(libraries, scene.AnimatedNodes(), faults);
+            ColladaAnimationCheck::Check(libraries, scene.AnimatedNodes(), {scene.BuiltNodes(), scene.TreeNodes()}, faults,
+                                         this->cost);
         return faults.First();
     }
 }

@@ -35,17 +35,6 @@ namespace BraxEngine
                 return false;
             }
 
-            bool IsPrimitive(pugi::xml_node node)
-            {
-                static const char* const names[] = {"triangles", "lines", "linestrips", "polygons", "polylist", "trifans", "tristrips"};
-                for (const char* name : names)
-                {
-                    if (IsNamed(node, name))
-                        return true;
-                }
-                return false;
-            }
-
             bool IsSamplerTechnique(pugi::xml_node node)
             {
                 const std::string profile = String(node, "profile");
@@ -230,6 +219,17 @@ namespace BraxEngine
                 std::size_t steps;
                 std::unordered_map<const void*, std::size_t> sizes;
             };
+        }
+
+        bool IsPrimitive(pugi::xml_node element)
+        {
+            static const char* const names[] = {"triangles", "lines", "linestrips", "polygons", "polylist", "trifans", "tristrips"};
+            for (const char* name : names)
+            {
+                if (ColladaXML::IsNamed(element, name))
+                    return true;
+            }
+            return false;
         }
 
         Estimate Count(pugi::xml_node collada, std::size_t bound)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColladaFaults.h"
+#include "ColladaImportCost.h"
 #include "ColladaLibraries.h"
 
 namespace BraxEngine
@@ -15,7 +16,8 @@ namespace BraxEngine
     public:
         // The document's size bounds the counts that size allocations: no
         // document holds more entries than it has bytes.
-        ColladaLibraryReader(Collada::Libraries& libraries, ColladaFaults& faults, std::size_t documentSize);
+        ColladaLibraryReader(Collada::Libraries& libraries, ColladaFaults& faults, ColladaImportCost& cost,
+                             std::size_t documentSize);
 
         void Read(pugi::xml_node collada);
 
@@ -27,6 +29,7 @@ namespace BraxEngine
 
         Collada::Libraries& libraries;
         ColladaFaults& faults;
+        ColladaImportCost& cost;
         std::size_t documentSize;
     };
 }
