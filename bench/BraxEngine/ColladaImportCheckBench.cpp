@@ -4,10 +4,15 @@
 // node instances may mean, and a skin whose weights name many joint inputs over
 // many indices. Both files load; the check must stay a small share of the load.
 // A third shape the check refuses: node instances that multiply, which the
-// importer would build until its memory ran out.
+// importer would build until its memory ran out. Last, the check alone on
+// shapes whose import cost it prices over the whole file, each at a size and
+// at twice that size: its time must follow the file, not the priced cost.
 
 #include "models/colladacheck/ColladaImportCheck.h"
 #include "models/ModelImportSettings.h"
+
+// The tests' shapes, so that what is timed is what is tested.
+#include "../../BraxEngine/tests/ColladaShapes.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
@@ -253,6 +258,39 @@ namespace
         ReportBytes(state, text);
     }
 
+    // The check of a file whether it accepts it or not, with what it priced
+    // and whether it accepted.
+    void Price(benchmark::State& state, const std::string& text)
+    {
+        GeneratedFile file(text);
+        if (file.path.empty())
+            return state.SkipWithError("the generated file could not be written");
+        BraxEngine::ColladaImportCheck check;
+        bool accepted = false;
+        for (auto _ : state)
+            accepted = check.Accepts(file.path.c_str());
+        state.counters["accepted"] = accepted ? 1 : 0;
+        state.counters["priced_MB"] = static_cast<double>(check.pricedBytes >> 20);
+        state.counters["priced_Gsteps"] = static_cast<double>(check.pricedSteps) / 1e9;
+        ReportBytes(state, text);
+    }
+
+    // Skins each counting as many vertices as their <vcount> and <v> weigh.
+    void CheckSkinsOfWeightCounts(benchmark::State& state)
+    {
+        Price(state, ColladaShapes::SkinsOfWeightCounts(static_cast<int>(state.range(0)), state.range(1), true));
+    }
+
+    void CheckGeometryBoundManyTimes(benchmark::State& state)
+    {
+        Price(state, ColladaShapes::GeometryBoundManyTimes(static_cast<int>(state.range(0)), state.range(1)));
+    }
+
+    void CheckChannelsSharingASource(benchmark::State& state)
+    {
+        Price(state, ColladaShapes::ChannelsSharingASource(static_cast<int>(state.range(0)), state.range(1)));
+    }
+
     void CheckInstancesThatMultiply(benchmark::State& state)
     {
         Refuse(state, InstancesThatMultiply(state.range(0)));
@@ -293,3 +331,20 @@ BENCHMARK(ImportSkinOfManyJointInputs)
     ->Args({10000, 200000})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckInstancesThatMultiply)->ArgName("nodes")->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckSkinsOfWeightCounts)
+    ->ArgNames({"controllers", "weights"})
+    ->Args({40, 50000})
+    ->Args({40, 100000})
+    ->Unit(benchmark::kMillisecond);
+// Within the budget, so that the check reads the whole file: the geometry
+// and the keys double with the file.
+BENCHMARK(CheckGeometryBoundManyTimes)
+    ->ArgNames({"bindings", "triangles"})
+    ->Args({40, 5000})
+    ->Args({40, 10000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckChannelsSharingASource)
+    ->ArgNames({"channels", "keys"})
+    ->Args({10, 2000})
+    ->Args({20, 4000})
+    ->Unit(benchmark::kMillisecond);

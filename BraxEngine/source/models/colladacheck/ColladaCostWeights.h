@@ -25,31 +25,35 @@ namespace BraxEngine
         // each sized by a count; the loader sizes a start for every counted
         // vertex again for every mesh it makes of the skin.
         const std::size_t weightCountBytes = 8;
-        const std::size_t weightCountSteps = 2;
+        const std::size_t weightCountSteps = 10;
+        const std::size_t weightStartSteps = 25;
+        // A joint's list of weights that the loader sizes for every mesh and
+        // frees after it.
+        const std::size_t jointListSteps = 5;
         const std::size_t weightPairBytes = 16;
         const std::size_t weightPairSteps = 4;
 
         // A corner's value that a primitive's input appends to the mesh.
-        const std::size_t cornerValueSteps = 20;
+        const std::size_t cornerValueSteps = 200;
 
         // A vertex of a mesh the loader makes, through the post-processing
         // steps; and a vertex of the engine's vertex array for every node
         // that draws the mesh, with its tangents.
-        const std::size_t createdVertexBytes = 160;
-        const std::size_t createdVertexSteps = 700;
-        const std::size_t engineVertexBytes = 128;
-        const std::size_t engineVertexSteps = 150;
+        const std::size_t createdVertexBytes = 64;
+        const std::size_t createdVertexSteps = 250;
+        const std::size_t engineVertexBytes = 64;
+        const std::size_t engineVertexSteps = 100;
 
         // A node the loader builds, and a node visited by a search by name.
         const std::size_t builtNodeBytes = 1200;
         const std::size_t builtNodeSteps = 5000;
-        const std::size_t searchedNodeSteps = 10;
+        const std::size_t searchedNodeSteps = 15;
 
         // An animation channel compared with a node, a key compared while
         // the loader looks for the key at a time, and a key it makes (with
         // the engine's copies of it).
         const std::size_t channelMatchSteps = 30;
-        const std::size_t keyScanSteps = 1;
+        const std::size_t keyScanSteps = 2;
         const std::size_t madeKeyBytes = 400;
         const std::size_t madeKeySteps = 300;
         // A pair of animations the loader compares when it merges those of
@@ -57,7 +61,7 @@ namespace BraxEngine
         const std::size_t animationPairSteps = 1;
 
         // A byte of an archive entry that the loader unpacks.
-        const std::size_t unpackedBytes = 1;
-        const std::size_t unpackedSteps = 5;
+        const std::size_t unpackedBytes = 2;
+        const std::size_t unpackedSteps = 17;
     }
 }

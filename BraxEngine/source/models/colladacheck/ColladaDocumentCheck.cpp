@@ -59,6 +59,15 @@ namespace BraxEngine
         return this->cost.WithinBudget(fault);
     }
 
+    std::string ColladaDocumentCheck::Verdict(const ColladaFaults& faults) const
+    {
+        if (!faults.First().empty())
+            return faults.First();
+        // Where the importer throws, what it spent until then it has spent.
+        std::string overBudget;
+        return WithinBudget(overBudget) ? std::string() : overBudget;
+    }
+
     std::string ColladaDocumentCheck::FindFault(const std::string& document)
     {
         // The importer parses the text up to its first NUL; text that its
@@ -100,7 +109,7 @@ namespace BraxEngine
             }
         }
         if (faults.Any())
-            return faults.First();
+            return Verdict(faults);
         std::string overBudget;
         if (!WithinBudget(overBudget))
             return overBudget;
@@ -111,6 +120,6 @@ namespace BraxEngine
         if (!faults.Any())
             ColladaAnimationCheck::Check(libraries, scene.AnimatedNodes(), {scene.BuiltNodes(), scene.TreeNodes()}, faults,
                                          this->cost);
-        return faults.First();
+        return Verdict(faults);
     }
 }

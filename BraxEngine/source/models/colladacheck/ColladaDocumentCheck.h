@@ -5,6 +5,7 @@
 namespace BraxEngine
 {
     class ColladaArchive;
+    class ColladaFaults;
     class ColladaImportCost;
 
     // Checks the document that the importer reads as COLLADA: parsed by the
@@ -25,6 +26,8 @@ namespace BraxEngine
 
     private:
         bool WithinBudget(std::string& fault) const;
+        // The first fault, or else the budget's refusal, or an empty text.
+        std::string Verdict(const ColladaFaults& faults) const;
 
         ColladaArchive* archive;
         ColladaImportCost& cost;

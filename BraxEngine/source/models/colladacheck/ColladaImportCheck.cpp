@@ -43,6 +43,10 @@ namespace BraxEngine
             std::FILE* file = BraxCore::IO::OpenRegularFile(fileName);
             if (file == nullptr)
                 return false;
+            // Grown piece by piece, the text would be copied again and again.
+            const std::int64_t size = BraxCore::IO::GetFileSize(file);
+            if (!needsMark && size > 0)
+                text.reserve(static_cast<std::size_t>(size));
             char chunk[65536];
             std::size_t read;
             while ((read = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
@@ -81,6 +85,7 @@ namespace BraxEngine
     bool ColladaImportCheck::Accepts(const char* fileName)
     {
         this->error.clear();
+        this->pricedBytes = this->pricedSteps = 0;
         if (fileName == nullptr)
             return true;
         // Before anything opens it: the importer would wait for a named
@@ -100,6 +105,16 @@ namespace BraxEngine
             // archive first, and reads it plain only when that fails. What it
             // may spend on the file grows with the file's size.
             ColladaImportCost cost(FileSize(fileName));
+            struct Report
+            {
+                ColladaImportCheck& check;
+                const ColladaImportCost& cost;
+                ~Report()
+                {
+                    this->check.pricedBytes = this->cost.Bytes();
+                    this->check.pricedSteps = this->cost.Steps();
+                }
+            } report{*this, cost};
             ColladaArchive archive;
             std::string document;
             const bool archived = ColladaImporterPaths::Extension(fileName) != "dae" && archive.Open(fileName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace BraxEngine
@@ -23,5 +24,9 @@ namespace BraxEngine
         bool Accepts(const char* fileName);
 
         std::string error;
+        // What the check priced the import at, as far as it read the file:
+        // for benchmarks and for choosing the budget.
+        std::size_t pricedBytes = 0;
+        std::size_t pricedSteps = 0;
     };
 }

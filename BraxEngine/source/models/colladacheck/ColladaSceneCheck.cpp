@@ -334,9 +334,7 @@ namespace BraxEngine
                                        const Collada::Controller& controller, std::size_t vertexStart, std::size_t vertices)
     {
         // For every mesh it makes of a skin, the importer sizes a start for
-        // every vertex the skin counts and a list for every joint, and looks
-        // each weighted joint up by name in the document's tree; the engine
-        // looks it up again among the nodes it built.
+        // every vertex the skin counts and a list for every joint.
         std::size_t joints = 0;
         auto names = this->libraries.accessors.find(controller.jointNameSource);
         if (names != this->libraries.accessors.end())
@@ -345,12 +343,12 @@ namespace BraxEngine
             if (data != this->libraries.data.end())
                 joints = data->second.count;
         }
-        this->cost.AddItems(controller.vertexCount, ColladaCostWeights::weightCountBytes, ColladaCostWeights::weightCountSteps);
-        this->cost.AddItems(joints, 24, ColladaCostWeights::searchedNodeSteps *
-                                            (2 * this->firstInTreeOrder + std::min(this->builtNodes, ColladaLimits::builtNodes)));
+        this->cost.AddSteps(ColladaImportCost::Product(controller.vertexCount, ColladaCostWeights::weightStartSteps));
+        this->cost.AddItems(joints, 0, ColladaCostWeights::jointListSteps);
         auto known = this->skinUseIndex.emplace(&controller, this->skinUses.size());
         if (known.second)
-            this->skinUses.push_back(SkinUse{&controller, controllerID, &mesh, {}});
+            this->skinUses.push_back(SkinUse{&controller, controllerID, &mesh, 0, {}});
+        ++this->skinUses[known.first->second].meshes;
         std::vector<std::size_t>& used = this->skinUses[known.first->second].vertices;
         used.insert(used.end(), mesh.facePositionIndices.begin() + static_cast<std::ptrdiff_t>(vertexStart),
                     mesh.facePositionIndices.begin() + static_cast<std::ptrdiff_t>(vertexStart + vertices));
@@ -401,6 +399,22 @@ namespace BraxEngine
         ColladaSkinWeights::Counts counts(controller.weightCounts);
         ColladaSkinWeights::Pairs pairs(controller.weightPairs);
         std::set<std::size_t> checkedJoints;
+        // Every weighted joint becomes a bone of every mesh made of the skin,
+        // which the importer looks up by name and by sid in the document's
+        // tree, and the engine among the nodes it built.
+        struct BoneSearches
+        {
+            ColladaSceneCheck& scene;
+            const std::set<std::size_t>& joints;
+            std::size_t meshes;
+            ~BoneSearches()
+            {
+                const std::size_t visited = 2 * this->scene.firstInTreeOrder + this->scene.builtNodes;
+                this->scene.cost.AddSteps(ColladaImportCost::Product(
+                    ColladaImportCost::Product(this->joints.size(), this->meshes),
+                    ColladaImportCost::Product(visited, ColladaCostWeights::searchedNodeSteps)));
+            }
+        } searches{*this, checkedJoints, use.meshes};
         std::size_t vertex = 0, start = 0;
         for (std::size_t usedVertex : used)
         {

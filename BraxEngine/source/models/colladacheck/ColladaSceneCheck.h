@@ -58,6 +58,7 @@ namespace BraxEngine
             const Collada::Controller* controller;
             std::string controllerID;
             const Collada::Mesh* mesh;
+            std::size_t meshes;
             std::vector<std::size_t> vertices;
         };
 
