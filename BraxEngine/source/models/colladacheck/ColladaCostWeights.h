@@ -11,6 +11,10 @@ namespace BraxEngine
     // much a file of its size may ask.
     namespace ColladaCostWeights
     {
+        // Every byte the importer allocates it also touches, and fresh memory
+        // comes slowly from the system: 2.6 GB took 20 s to fill alone.
+        const std::size_t touchedByteSteps = 3;
+
         // The document: the text, its parsed tree and the reader's copies of
         // element texts.
         const std::size_t documentBytesPerByte = 4;

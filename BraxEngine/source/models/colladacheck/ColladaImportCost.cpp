@@ -1,5 +1,6 @@
 #include "ColladaImportCost.h"
 
+#include "ColladaCostWeights.h"
 #include "ColladaLimits.h"
 
 #include <cstdint>
@@ -29,6 +30,7 @@ namespace BraxEngine
     void ColladaImportCost::AddBytes(std::size_t more)
     {
         this->bytes = Sum(this->bytes, more);
+        AddSteps(Product(more, ColladaCostWeights::touchedByteSteps));
     }
 
     void ColladaImportCost::AddSteps(std::size_t more)

@@ -16,6 +16,7 @@ namespace BraxEngine
         // and a part for every byte.
         explicit ColladaImportCost(std::size_t fileSize);
 
+        // Bytes cost the steps of touching them too.
         void AddBytes(std::size_t bytes);
         void AddSteps(std::size_t steps);
         // Each of count items costing that many bytes and steps.
