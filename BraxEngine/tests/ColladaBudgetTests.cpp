@@ -153,3 +153,18 @@ TEST_F(ModelLibraryTest, FilesTheImporterRejectsGiveTheImportersOwnMessage)
             << printed;
     }
 }
+
+// A file refused for its cost is refused before anything is imported, in
+// this process too, and nothing is kept of it: a second load refuses again.
+TEST_F(ModelLibraryTest, AFileRefusedForItsCostIsNotCached)
+{
+    const std::string path = WriteShape({"40 skins counting 8388608 vertices", SkinsOfWeightCounts(40, 8388608)}, 0);
+    for (int load = 0; load < 2; ++load)
+    {
+        std::string printed;
+        std::unique_ptr<Model> model = LoadPrinting(path, printed);
+        EXPECT_EQ(nullptr, model);
+        EXPECT_NE(std::string::npos, printed.find("Error importing " + path + ": " + refusal)) << printed;
+    }
+    std::remove(path.c_str());
+}
