@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace BraxEngine
 {
@@ -26,19 +29,51 @@ namespace BraxEngine
 
         glm::quat ToQuat(const aiQuaternion& q) { return glm::quat(q.w, q.x, q.y, q.z); }
 
-        const aiNode* FindNode(const aiNode* node, const aiString& name)
+        // The first node of each name, depth-first from the root, a node
+        // before its children and children in order: searching the tree for
+        // every bone and channel would cost nodes × bones.
+        class NodeIndex
         {
-            if (node == nullptr)
-                return nullptr;
-            if (node->mName == name)
-                return node;
-            for (unsigned int index = 0; index < node->mNumChildren; ++index)
+        public:
+            explicit NodeIndex(const aiNode* root)
             {
-                const aiNode* found = FindNode(node->mChildren[index], name);
-                if (found != nullptr)
-                    return found;
+                std::vector<const aiNode*> pending;
+                if (root != nullptr)
+                    pending.push_back(root);
+                while (!pending.empty())
+                {
+                    const aiNode* node = pending.back();
+                    pending.pop_back();
+                    this->nodes.emplace(std::string(node->mName.C_Str(), node->mName.length), node);
+                    for (unsigned int index = node->mNumChildren; index-- > 0;)
+                    {
+                        if (node->mChildren[index] != nullptr)
+                            pending.push_back(node->mChildren[index]);
+                    }
+                }
             }
-            return nullptr;
+
+            const aiNode* Find(const aiString& name) const
+            {
+                auto found = this->nodes.find(std::string(name.C_Str(), name.length));
+                return found != this->nodes.end() ? found->second : nullptr;
+            }
+
+        private:
+            // emplace keeps the first node of a name.
+            std::unordered_map<std::string, const aiNode*> nodes;
+        };
+
+        // The index of the scene being made into a definition; the model
+        // library is used by one thread at a time.
+        const aiScene* indexedScene = nullptr;
+        const NodeIndex* sceneIndex = nullptr;
+
+        const aiNode* FindNode(const aiScene* scene, const aiString& name)
+        {
+            if (scene == indexedScene && sceneIndex != nullptr)
+                return sceneIndex->Find(name);
+            return NodeIndex(scene->mRootNode).Find(name);
         }
 
         Bone* FindBone(ModelDefinition* definition, const aiString& name)
@@ -97,7 +132,7 @@ namespace BraxEngine
                 bone->offsetMatrix = OffsetMatrix(meshBone->mOffsetMatrix);
                 return bone;
             }
-            const aiNode* node = FindNode(scene->mRootNode, meshBone->mName);
+            const aiNode* node = FindNode(scene, meshBone->mName);
             if (node == nullptr)
             {
                 PostError("ModelLibrary::ProcessNode() - Bone %s names no node, skipped.", meshBone->mName.C_Str());
@@ -241,7 +276,7 @@ namespace BraxEngine
                     Bone* bone = FindBone(definition, channel->mNodeName);
                     if (bone == nullptr)
                     {
-                        const aiNode* node = FindNode(scene->mRootNode, channel->mNodeName);
+                        const aiNode* node = FindNode(scene, channel->mNodeName);
                         if (node == nullptr)
                         {
                             PostError("ModelLibrary::CreateDefinition() - Channel %s names no node, skipped.",
@@ -278,6 +313,20 @@ namespace BraxEngine
         if (scene == nullptr || scene->mRootNode == nullptr)
             return nullptr;
         ModelDefinition* definition = new ModelDefinition();
+        const NodeIndex index(scene->mRootNode);
+        struct Indexed
+        {
+            Indexed(const aiScene* scene, const NodeIndex& index)
+            {
+                indexedScene = scene;
+                sceneIndex = &index;
+            }
+            ~Indexed()
+            {
+                indexedScene = nullptr;
+                sceneIndex = nullptr;
+            }
+        } indexed(scene, index);
         ProcessNode(scene, scene->mRootNode, aiMatrix4x4(), definition);
         ImportAnimations(scene, definition);
         return definition;

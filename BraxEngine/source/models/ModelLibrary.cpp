@@ -1,21 +1,22 @@
 #include <BraxEngine/ModelLibrary.h>
 
-#include "colladacheck/ColladaImportCheck.h"
-#include "ModelImportSettings.h"
+#include "import/ChildImport.h"
+#include "import/ImportHelper.h"
+
+#include <BraxCore/IO.h>
 
 #include <BraxEngine/Log.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/VertexArray.h>
 
-#include <assimp/Importer.hpp>
-#include <assimp/config.h>
 #include <assimp/scene.h>
 
 #include <glm/geometric.hpp>
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace BraxEngine
 {
@@ -36,36 +37,37 @@ namespace BraxEngine
             return cached != nullptr ? CreateModel(cached) : nullptr;
         }
 
-        ColladaImportCheck check;
-        if (!check.Accepts(fileName))
+        // Before anything opens it: the importer would wait for a named
+        // pipe's writer whatever the file's format.
+        if (BraxCore::IO::NamesNonRegularFile(fileName))
         {
-            PostError("Error importing %s: %s", fileName, check.error.c_str());
+            PostError("Error importing %s: %s", fileName,
+                      "The path names a folder, a named pipe or a device, not a file.");
             return nullptr;
         }
 
-        ModelDefinition* definition = nullptr;
+        std::string error;
+        aiScene* scene = ChildImport::Import(fileName, error);
+        if (scene == nullptr)
         {
-            Assimp::Importer importer;
-            importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
-            const aiScene* scene = importer.ReadFile(fileName, ModelImportSettings::importSteps);
-            if (scene == nullptr)
-            {
-                PostError("Error importing %s: %s", fileName, importer.GetErrorString());
-                return nullptr;
-            }
-            definition = CreateDefinition(scene);
-            if (definition == nullptr)
-            {
-                PostError("Error creating model info for %s: %s", fileName, importer.GetErrorString());
-                return nullptr;
-            }
-            definitions.Add(fileName, definition);
+            PostError("Error importing %s: %s", fileName, error.c_str());
+            return nullptr;
         }
+        ModelDefinition* definition = CreateDefinition(scene);
+        delete scene;
+        if (definition == nullptr)
+        {
+            // The import itself succeeded, so the importer has no error to tell.
+            PostError("Error creating model info for %s: %s", fileName, "");
+            return nullptr;
+        }
+        definitions.Add(fileName, definition);
         return CreateModel(definition);
     }
 
     void ModelLibrary::Shutdown()
     {
+        ImportHelper::Stop();
         for (uint32_t index = 0; index < definitions.count; ++index)
             delete definitions.buffer[index]->value;
         definitions.Clear(true);

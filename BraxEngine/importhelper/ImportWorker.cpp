@@ -1,0 +1,124 @@
+#include "ImportWorker.h"
+
+#include "ModelImportSettings.h"
+#include "import/DescriptorIO.h"
+
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/scene.h>
+
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <vector>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace BraxEngine
+{
+    namespace
+    {
+        // Without it the importer would catch the failed allocation and
+        // report only "std::bad_alloc".
+        void ExitOutOfMemory() { _exit(ImportProtocol::OutOfMemory); }
+
+        // The processor time runs out as SIGPROF, whose default action ends
+        // the process: the engine names the bound from the signal. The timer
+        // fires within a few hundredths of a second, where RLIMIT_CPU counts
+        // whole seconds and dumps core.
+        bool SetBounds(const ImportProtocol::Request& request)
+        {
+            const rlimit noCore = {0, 0};
+            const rlimit memory = {request.memoryBytes, request.memoryBytes};
+            if (setrlimit(RLIMIT_CORE, &noCore) != 0 || setrlimit(RLIMIT_AS, &memory) != 0)
+                return false;
+            if (signal(SIGPROF, SIG_DFL) == SIG_ERR)
+                return false;
+            itimerval timer = {};
+            timer.it_value.tv_sec = static_cast<time_t>(request.processorMicroseconds / 1000000);
+            timer.it_value.tv_usec = static_cast<suseconds_t>(request.processorMicroseconds % 1000000);
+            if (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0)
+                timer.it_value.tv_usec = 1;
+            if (setitimer(ITIMER_PROF, &timer, nullptr) != 0)
+                return false;
+            std::set_new_handler(ExitOutOfMemory);
+            return true;
+        }
+
+        bool WriteText(int output, const char* text, std::size_t length)
+        {
+            const std::uint64_t size = length;
+            return DescriptorIO::WriteAll(output, &size, sizeof(size)) &&
+                   DescriptorIO::WriteAll(output, text, length);
+        }
+
+        bool WriteFailure(int output, const char* text)
+        {
+            const std::uint8_t kind = ImportProtocol::Failure;
+            return DescriptorIO::WriteAll(output, &kind, sizeof(kind)) &&
+                   WriteText(output, text, std::char_traits<char>::length(text));
+        }
+
+        // The binary format keeps every field the engine reads but the
+        // meshes' names, which the engine's messages use: they go first.
+        bool WriteScene(int output, const aiScene* scene, const aiExportDataBlob* blob)
+        {
+            const std::uint8_t kind = ImportProtocol::Scene;
+            const std::uint64_t meshCount = scene->mNumMeshes;
+            if (!DescriptorIO::WriteAll(output, &kind, sizeof(kind)) ||
+                !DescriptorIO::WriteAll(output, &meshCount, sizeof(meshCount)))
+                return false;
+            for (unsigned int index = 0; index < scene->mNumMeshes; ++index)
+            {
+                const aiString& name = scene->mMeshes[index]->mName;
+                if (!WriteText(output, name.C_Str(), name.length))
+                    return false;
+            }
+            const std::uint64_t size = blob->size;
+            return DescriptorIO::WriteAll(output, &size, sizeof(size)) &&
+                   DescriptorIO::WriteAll(output, blob->data, blob->size);
+        }
+
+        bool Import(const std::string& path, int output)
+        {
+            Assimp::Importer importer;
+            importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
+            const aiScene* scene = importer.ReadFile(path, ModelImportSettings::importSteps);
+            if (scene == nullptr)
+                return WriteFailure(output, importer.GetErrorString());
+            Assimp::Exporter exporter;
+            const aiExportDataBlob* blob = exporter.ExportToBlob(scene, "assbin");
+            if (blob == nullptr)
+            {
+                const std::string text = std::string("The imported scene could not be written: ") +
+                                         exporter.GetErrorString();
+                return WriteFailure(output, text.c_str());
+            }
+            return WriteScene(output, scene, blob);
+        }
+    }
+
+    void RunImportWorker(const ImportProtocol::Request& request, const std::string& path, int output)
+    {
+        // A worker whose helper is gone has no one to report to.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (!SetBounds(request))
+            _exit(ImportProtocol::LimitsNotSet);
+        bool written = false;
+        try
+        {
+            written = Import(path, output);
+        }
+        catch (const std::exception& exception)
+        {
+            written = WriteFailure(output, exception.what());
+        }
+        // Freeing the scene would only cost time: the process ends here.
+        _exit(written ? 0 : ImportProtocol::ResultNotWritten);
+    }
+}

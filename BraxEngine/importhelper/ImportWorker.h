@@ -1,0 +1,14 @@
+#pragma once
+
+#include "import/ImportProtocol.h"
+
+#include <string>
+
+namespace BraxEngine
+{
+    // Runs in a fresh fork of the helper: bounds the process by the request,
+    // imports the file as the engine would, and writes the result to output.
+    // Never returns: the process exits with 0 once the whole result is
+    // written, with an ImportProtocol::ExitCode otherwise.
+    [[noreturn]] void RunImportWorker(const ImportProtocol::Request& request, const std::string& path, int output);
+}

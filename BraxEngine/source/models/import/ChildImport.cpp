@@ -1,0 +1,247 @@
+#include "ChildImport.h"
+
+#include "ImportBounds.h"
+#include "ImportHelper.h"
+#include "ImportProtocol.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace BraxEngine
+{
+    namespace
+    {
+        std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+        std::string Format(const char* format, ...)
+        {
+            char text[512];
+            va_list arguments;
+            va_start(arguments, format);
+            std::vsnprintf(text, sizeof(text), format, arguments);
+            va_end(arguments);
+            return text;
+        }
+
+        // The helper runs in a folder of its own choosing, and the engine may
+        // change its own: the path goes as the engine means it now.
+        std::string AbsolutePath(const char* fileName)
+        {
+            if (fileName[0] == '/')
+                return fileName;
+            std::string folder(256, '\0');
+            while (getcwd(&folder[0], folder.size()) == nullptr)
+            {
+                if (errno != ERANGE)
+                    return fileName;
+                folder.resize(folder.size() * 2);
+            }
+            folder.resize(std::strlen(folder.c_str()));
+            return folder + "/" + fileName;
+        }
+
+        // A file that cannot be looked at is left to the importer, whose
+        // error names it.
+        std::uint64_t FileSize(const char* fileName)
+        {
+            struct stat status;
+            return stat(fileName, &status) == 0 && status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+        }
+
+        std::string Megabytes(std::uint64_t bytes)
+        {
+            return Format("%" PRIu64 " MB", bytes >> 20);
+        }
+
+        std::string SignalName(int signal)
+        {
+            const char* abbreviation = sigabbrev_np(signal);
+            return abbreviation != nullptr ? std::string("SIG") + abbreviation : "unknown";
+        }
+
+        // Reads what the worker wrote: its importer's error, or the names of
+        // the meshes and the scene in the binary format.
+        class ResultReader
+        {
+        public:
+            explicit ResultReader(const std::vector<char>& output) : data(output.data()), left(output.size()) {}
+
+            bool Byte(std::uint8_t& value) { return Take(&value, sizeof(value)); }
+            bool Size(std::uint64_t& value) { return Take(&value, sizeof(value)); }
+
+            bool Text(std::string& text)
+            {
+                std::uint64_t size;
+                if (!Size(size) || size > this->left)
+                    return false;
+                text.assign(this->data, static_cast<std::size_t>(size));
+                this->data += size;
+                this->left -= static_cast<std::size_t>(size);
+                return true;
+            }
+
+            const char* data;
+            std::size_t left;
+
+        private:
+            bool Take(void* value, std::size_t size)
+            {
+                if (size > this->left)
+                    return false;
+                std::memcpy(value, this->data, size);
+                this->data += size;
+                this->left -= size;
+                return true;
+            }
+        };
+
+        const char malformedResult[] = "The import process sent a malformed result.";
+
+        aiScene* ReadScene(ResultReader& reader, std::string& error)
+        {
+            std::uint64_t meshCount;
+            // Every name takes at least its length's 8 bytes.
+            if (!reader.Size(meshCount) || meshCount > reader.left / 8)
+            {
+                error = malformedResult;
+                return nullptr;
+            }
+            std::vector<std::string> names(static_cast<std::size_t>(meshCount));
+            for (std::string& name : names)
+            {
+                if (!reader.Text(name))
+                {
+                    error = malformedResult;
+                    return nullptr;
+                }
+            }
+            std::uint64_t size;
+            if (!reader.Size(size) || size != reader.left || size == 0)
+            {
+                error = malformedResult;
+                return nullptr;
+            }
+            Assimp::Importer importer;
+            if (importer.ReadFileFromMemory(reader.data, static_cast<std::size_t>(size), 0, "assbin") == nullptr)
+            {
+                error = std::string("The imported scene could not be read back: ") + importer.GetErrorString();
+                return nullptr;
+            }
+            aiScene* scene = importer.GetOrphanedScene();
+            if (names.size() == scene->mNumMeshes)
+            {
+                for (unsigned int index = 0; index < scene->mNumMeshes; ++index)
+                    scene->mMeshes[index]->mName.Set(names[index]);
+            }
+            return scene;
+        }
+
+        aiScene* ReadResult(const std::vector<char>& output, std::string& error)
+        {
+            ResultReader reader(output);
+            std::uint8_t kind;
+            if (!reader.Byte(kind))
+            {
+                error = malformedResult;
+                return nullptr;
+            }
+            if (kind == ImportProtocol::Failure)
+            {
+                if (!reader.Text(error))
+                    error = malformedResult;
+                return nullptr;
+            }
+            if (kind == ImportProtocol::Scene)
+                return ReadScene(reader, error);
+            error = malformedResult;
+            return nullptr;
+        }
+
+        std::string ReasonOfEnd(int status, std::uint64_t fileSize, const ImportHelper::Request& request)
+        {
+            if (WIFSIGNALED(status))
+            {
+                const int signal = WTERMSIG(status);
+                if (signal == SIGPROF)
+                    return Format("The import passed its bound of %.2f s of processor time for a file of %" PRIu64
+                                  " bytes.",
+                                  static_cast<double>(request.processorMicroseconds) / 1e6, fileSize);
+                return Format("The import process was ended by signal %d (%s).", signal, SignalName(signal).c_str());
+            }
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            switch (code)
+            {
+            case ImportProtocol::OutOfMemory:
+                return Format("The import passed its bound of %s of memory for a file of %" PRIu64 " bytes.",
+                              Megabytes(request.memoryBytes).c_str(), fileSize);
+            case ImportProtocol::LimitsNotSet:
+                return "The import process could not set its bounds.";
+            case ImportProtocol::ResultNotWritten:
+                return "The import process could not write its result.";
+            default:
+                return Format("The import process ended with code %d.", code);
+            }
+        }
+    }
+
+    aiScene* ChildImport::Import(const char* fileName, std::string& error)
+    {
+        const std::uint64_t fileSize = FileSize(fileName);
+        ImportHelper::Request request;
+        request.path = AbsolutePath(fileName);
+        request.processorMicroseconds = ImportBounds::ProcessorMicroseconds(fileSize);
+        request.memoryBytes = ImportBounds::MemoryBytes(fileSize);
+        request.wallClockMilliseconds = ImportBounds::WallClockMilliseconds(fileSize);
+        // The scene read back is no larger than what the worker could hold.
+        request.largestResult = request.memoryBytes;
+        if (request.path.size() > ImportProtocol::longestPath)
+        {
+            error = "The path is too long.";
+            return nullptr;
+        }
+
+        const ImportHelper::Result result = ImportHelper::Run(request);
+        switch (result.outcome)
+        {
+        case ImportHelper::Outcome::Ended:
+            if (WIFEXITED(result.waitStatus) && WEXITSTATUS(result.waitStatus) == 0)
+                return ReadResult(result.output, error);
+            error = ReasonOfEnd(result.waitStatus, fileSize, request);
+            return nullptr;
+        case ImportHelper::Outcome::NotStarted:
+            error = Format("The import helper %s could not be started: %s.", ImportHelper::Program().c_str(),
+                           std::strerror(result.error));
+            return nullptr;
+        case ImportHelper::Outcome::NoWorker:
+            error = Format("The import helper could not start a process for the file: %s.",
+                           std::strerror(result.error));
+            return nullptr;
+        case ImportHelper::Outcome::TimedOut:
+            error = Format("The import took more than %" PRIu64 " s of wall-clock time for a file of %" PRIu64
+                           " bytes and was stopped.",
+                           request.wallClockMilliseconds / 1000, fileSize);
+            return nullptr;
+        case ImportHelper::Outcome::TooLarge:
+            error = Format("The import's result grew past its bound of %s for a file of %" PRIu64
+                           " bytes and was stopped.",
+                           Megabytes(request.largestResult).c_str(), fileSize);
+            return nullptr;
+        case ImportHelper::Outcome::Lost:
+            break;
+        }
+        error = "The import helper stopped unexpectedly.";
+        return nullptr;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+// What the engine and its import helper say to each other over the socket
+// that the engine hands the helper as descriptor 3. Both ends are built from
+// this tree, so the records are written in the machine's own byte order.
+//
+// The engine asks for one file at a time: a Request, then the path's bytes.
+// The helper forks a worker for it, which imports the file under the bounds
+// asked and writes its result to a pipe; the helper relays what comes through
+// the pipe in Data frames, then ends with an End frame that carries the
+// worker's wait status. Only a worker that exited with 0 wrote a whole result.
+//
+// A worker's result is either a Failure (the importer's error text) or a
+// Scene: the names of the scene's meshes, which the binary format drops,
+// then the scene in the importer's binary format.
+namespace BraxEngine
+{
+    namespace ImportProtocol
+    {
+        constexpr int socketDescriptor = 3;
+        constexpr std::uint32_t longestPath = 4096;
+
+        struct Request
+        {
+            std::uint64_t processorMicroseconds;
+            std::uint64_t memoryBytes;
+            std::uint64_t pathLength;
+        };
+
+        enum FrameKind : std::uint32_t
+        {
+            Data = 'D',
+            End = 'E',
+            // The helper could not start a worker; the frame's value is the errno.
+            NoWorker = 'N',
+        };
+
+        struct FrameHeader
+        {
+            std::uint32_t kind;
+            // Data: the bytes that follow; End: the wait status; NoWorker: the errno.
+            std::uint32_t value;
+        };
+
+        enum ResultKind : std::uint8_t
+        {
+            Failure = 'F',
+            Scene = 'S',
+        };
+
+        // The worker's own exits other than 0.
+        enum ExitCode
+        {
+            OutOfMemory = 3,
+            ResultNotWritten = 4,
+            LimitsNotSet = 5,
+        };
+    }
+}
