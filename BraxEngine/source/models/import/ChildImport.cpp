@@ -8,10 +8,12 @@
 #include <assimp/scene.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <signal.h>
@@ -109,6 +111,31 @@ namespace BraxEngine
 
         const char malformedResult[] = "The import process sent a malformed result.";
 
+        // The engine walks a scene's nodes, and the chains of bones made from
+        // them, by recursion: a tree nested deeper than any real model would
+        // overflow the stack of the thread that loads it.
+        const unsigned int deepestNodeTree = 1000;
+
+        unsigned int NodeTreeDepth(const aiNode* root)
+        {
+            std::vector<std::pair<const aiNode*, unsigned int>> pending;
+            if (root != nullptr)
+                pending.emplace_back(root, 1);
+            unsigned int deepest = 0;
+            while (!pending.empty())
+            {
+                const auto [node, depth] = pending.back();
+                pending.pop_back();
+                deepest = std::max(deepest, depth);
+                for (unsigned int index = 0; index < node->mNumChildren; ++index)
+                {
+                    if (node->mChildren[index] != nullptr)
+                        pending.emplace_back(node->mChildren[index], depth + 1);
+                }
+            }
+            return deepest;
+        }
+
         aiScene* ReadScene(ResultReader& reader, std::string& error)
         {
             std::uint64_t meshCount;
@@ -140,6 +167,14 @@ namespace BraxEngine
                 return nullptr;
             }
             aiScene* scene = importer.GetOrphanedScene();
+            const unsigned int depth = NodeTreeDepth(scene->mRootNode);
+            if (depth > deepestNodeTree)
+            {
+                delete scene;
+                error = Format("The scene's nodes are nested %u deep, deeper than the engine follows (%u).", depth,
+                               deepestNodeTree);
+                return nullptr;
+            }
             if (names.size() == scene->mNumMeshes)
             {
                 for (unsigned int index = 0; index < scene->mNumMeshes; ++index)
