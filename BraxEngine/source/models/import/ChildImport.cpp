@@ -1,5 +1,6 @@
 #include "ChildImport.h"
 
+#include "ArchiveContent.h"
 #include "ImportBounds.h"
 #include "ImportHelper.h"
 #include "ImportProtocol.h"
@@ -65,6 +66,14 @@ namespace BraxEngine
         std::string Megabytes(std::uint64_t bytes)
         {
             return Format("%" PRIu64 " MB", bytes >> 20);
+        }
+
+        // "a file of N bytes", with what an archive holds when that counted.
+        std::string FileOf(std::uint64_t fileSize, std::uint64_t countedSize)
+        {
+            if (countedSize == fileSize)
+                return Format("a file of %" PRIu64 " bytes", fileSize);
+            return Format("a file of %" PRIu64 " bytes (%" PRIu64 " unpacked)", fileSize, countedSize);
         }
 
         std::string SignalName(int signal)
@@ -204,23 +213,22 @@ namespace BraxEngine
             return nullptr;
         }
 
-        std::string ReasonOfEnd(int status, std::uint64_t fileSize, const ImportHelper::Request& request)
+        std::string ReasonOfEnd(int status, const std::string& file, const ImportHelper::Request& request)
         {
             if (WIFSIGNALED(status))
             {
                 const int signal = WTERMSIG(status);
                 if (signal == SIGPROF)
-                    return Format("The import passed its bound of %.2f s of processor time for a file of %" PRIu64
-                                  " bytes.",
-                                  static_cast<double>(request.processorMicroseconds) / 1e6, fileSize);
+                    return Format("The import passed its bound of %.2f s of processor time for %s.",
+                                  static_cast<double>(request.processorMicroseconds) / 1e6, file.c_str());
                 return Format("The import process was ended by signal %d (%s).", signal, SignalName(signal).c_str());
             }
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             switch (code)
             {
             case ImportProtocol::OutOfMemory:
-                return Format("The import passed its bound of %s of memory for a file of %" PRIu64 " bytes.",
-                              Megabytes(request.memoryBytes).c_str(), fileSize);
+                return Format("The import passed its bound of %s of memory for %s.",
+                              Megabytes(request.memoryBytes).c_str(), file.c_str());
             case ImportProtocol::LimitsNotSet:
                 return "The import process could not set its bounds.";
             case ImportProtocol::ResultNotWritten:
@@ -234,11 +242,12 @@ namespace BraxEngine
     aiScene* ChildImport::Import(const char* fileName, std::string& error)
     {
         const std::uint64_t fileSize = FileSize(fileName);
+        const std::uint64_t countedSize = ArchiveContent::CountedSize(fileName, fileSize);
         ImportHelper::Request request;
         request.path = AbsolutePath(fileName);
-        request.processorMicroseconds = ImportBounds::ProcessorMicroseconds(fileSize);
-        request.memoryBytes = ImportBounds::MemoryBytes(fileSize);
-        request.wallClockMilliseconds = ImportBounds::WallClockMilliseconds(fileSize);
+        request.processorMicroseconds = ImportBounds::ProcessorMicroseconds(countedSize);
+        request.memoryBytes = ImportBounds::MemoryBytes(countedSize);
+        request.wallClockMilliseconds = ImportBounds::WallClockMilliseconds(countedSize);
         // The scene read back is no larger than what the worker could hold.
         request.largestResult = request.memoryBytes;
         if (request.path.size() > ImportProtocol::longestPath)
@@ -248,12 +257,13 @@ namespace BraxEngine
         }
 
         const ImportHelper::Result result = ImportHelper::Run(request);
+        const std::string file = FileOf(fileSize, countedSize);
         switch (result.outcome)
         {
         case ImportHelper::Outcome::Ended:
             if (WIFEXITED(result.waitStatus) && WEXITSTATUS(result.waitStatus) == 0)
                 return ReadResult(result.output, error);
-            error = ReasonOfEnd(result.waitStatus, fileSize, request);
+            error = ReasonOfEnd(result.waitStatus, file, request);
             return nullptr;
         case ImportHelper::Outcome::NotStarted:
             error = Format("The import helper %s could not be started: %s.", ImportHelper::Program().c_str(),
@@ -264,14 +274,12 @@ namespace BraxEngine
                            std::strerror(result.error));
             return nullptr;
         case ImportHelper::Outcome::TimedOut:
-            error = Format("The import took more than %" PRIu64 " s of wall-clock time for a file of %" PRIu64
-                           " bytes and was stopped.",
-                           request.wallClockMilliseconds / 1000, fileSize);
+            error = Format("The import took more than %" PRIu64 " s of wall-clock time for %s and was stopped.",
+                           request.wallClockMilliseconds / 1000, file.c_str());
             return nullptr;
         case ImportHelper::Outcome::TooLarge:
-            error = Format("The import's result grew past its bound of %s for a file of %" PRIu64
-                           " bytes and was stopped.",
-                           Megabytes(request.largestResult).c_str(), fileSize);
+            error = Format("The import's result grew past its bound of %s for %s and was stopped.",
+                           Megabytes(request.largestResult).c_str(), file.c_str());
             return nullptr;
         case ImportHelper::Outcome::Lost:
             break;
