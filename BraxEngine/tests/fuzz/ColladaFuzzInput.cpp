@@ -49,7 +49,7 @@ ColladaFuzzInput::ColladaFuzzInput()
 {
     const char* temporary = std::getenv("TMPDIR");
     std::string pattern = std::string(temporary != nullptr && temporary[0] != '\0' ? temporary : "/tmp") +
-                          "/collada-fuzz-XXXXXX";
+                          "/model-fuzz-XXXXXX";
     if (mkdtemp(&pattern[0]) == nullptr)
         Fail("mkdtemp", pattern);
     this->folder = pattern;

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-// How a fuzzer's bytes reach the import check and the importer. The importer
-// takes a different path for each kind of file, so the first byte of an input
-// chooses the kind and the rest is the document. The seed generator
-// (make_seeds.py) numbers the kinds the same way.
+// How the fuzzer's bytes become a model file. The importer takes a different
+// path for each kind of file, so the first byte of an input chooses the kind
+// and the rest is the document. The seed generator (make_seeds.py) numbers the
+// kinds the same way.
 class ColladaFuzzInput
 {
 public:
@@ -29,7 +29,7 @@ public:
     ~ColladaFuzzInput();
 
     // Writes the input as its first byte chooses and returns the path the
-    // check and the importer are given; empty for an empty input.
+    // engine is given; empty for an empty input.
     std::string Write(const std::uint8_t* data, std::size_t size);
 
     // Removes what the last Write left, so that no archive of one input is

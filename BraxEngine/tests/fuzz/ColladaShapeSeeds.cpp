@@ -1,7 +1,7 @@
 // Writes the shapes whose import cost grows with a count, at sizes the
-// fuzzers take, so that their mutations start from the files the check's
-// budget is about: a count nudged up must be refused, not imported for
-// seconds.
+// fuzzer takes, so that its mutations start from the files the worker's
+// bounds are about: a count nudged up must end in the bound, not in an
+// import that runs past it.
 //
 //   collada_shape_seeds FOLDER
 

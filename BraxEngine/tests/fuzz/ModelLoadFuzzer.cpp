@@ -1,76 +1,199 @@
-// libFuzzer target of the COLLADA import check. Built twice: alone, where a
-// crash, hang or sanitizer report of the check is a finding; and with
-// COLLADA_FUZZ_IMPORT, where every file the check accepts is imported as the
-// engine imports it, so that whatever the check lets through to take the
-// importer down is a finding too.
+// libFuzzer target of the engine's model loading: each input becomes a file
+// that ModelLibrary::LoadFromFile imports through the import helper, as the
+// game would. A crash or sanitizer report of the engine is a finding, and so
+// is a load that outlasts the engine's wall-clock backstop or a worker that
+// spent more processor time than its bound and still delivered a scene. The
+// worker's memory is its own bound's business; libFuzzer's -rss_limit_mb
+// guards the engine's.
 
 #include "ColladaFuzzInput.h"
 
-#include "ColladaImportCheck.h"
-#include "ModelImportSettings.h"
+#include "import/ImportBounds.h"
 
-#if COLLADA_FUZZ_IMPORT
-#include <assimp/Importer.hpp>
-#include <assimp/config.h>
-#include <assimp/scene.h>
-#endif
+#include <BraxEngine/GarbageCollector.h>
+#include <BraxEngine/Model.h>
+#include <BraxEngine/ModelDefinition.h>
+#include <BraxEngine/ModelLibrary.h>
 
+#include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-    // Set to say, for each input run, how it was packed and what the check
-    // and the importer made of it: for reproducing a finding, not for fuzzing.
+    // Set to say, for each input run, how it was packed and what the load
+    // made of it: for reproducing a finding, not for fuzzing.
     bool verbose = false;
+
+    // The backstop is the engine's to keep; past it by this much, it failed.
+    constexpr std::uint64_t backstopSlackMilliseconds = 2000;
+    // A worker's processor time, read in clock ticks, also counts its exit,
+    // which unmaps whatever it grew to after its timer could last fire.
+    constexpr std::uint64_t processorSlackMicroseconds = 100000;
+
+    // The helper reaps each worker before it answers, so the processor time
+    // of its reaped children, which the kernel keeps for it, grows by exactly
+    // the worker's between two loads. The helper is found once among this
+    // process's children and again only when it was replaced.
+    class WorkerTime
+    {
+    public:
+        // The helper's reaped children's processor time in microseconds; false
+        // when no helper of this process runs.
+        bool Read(pid_t& helper, std::uint64_t& microseconds)
+        {
+            if (this->helper > 0 && ReadOf(this->helper, microseconds))
+            {
+                helper = this->helper;
+                return true;
+            }
+            this->helper = Find();
+            helper = this->helper;
+            return this->helper > 0 && ReadOf(this->helper, microseconds);
+        }
+
+    private:
+        static bool ReadOf(pid_t process, std::uint64_t& microseconds)
+        {
+            char path[64];
+            std::snprintf(path, sizeof(path), "/proc/%d/stat", static_cast<int>(process));
+            std::FILE* file = std::fopen(path, "r");
+            if (file == nullptr)
+                return false;
+            char text[1024];
+            const std::size_t length = std::fread(text, 1, sizeof(text) - 1, file);
+            std::fclose(file);
+            text[length] = '\0';
+            // The name may hold spaces and parentheses; the fields follow its last ')'.
+            const char* open = std::strchr(text, '(');
+            const char* close = std::strrchr(text, ')');
+            if (open == nullptr || close == nullptr ||
+                std::string(open + 1, close) != "BraxModelImport")
+                return false;
+            int parent = 0;
+            unsigned long long reapedUser = 0, reapedSystem = 0;
+            // Fields 4 (parent) and 16, 17 (reaped children's user and system time).
+            if (std::sscanf(close + 2, "%*c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %llu %llu", &parent,
+                            &reapedUser, &reapedSystem) != 3 ||
+                parent != getpid())
+                return false;
+            static const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+            microseconds = (reapedUser + reapedSystem) * 1000000ull / static_cast<unsigned long long>(ticksPerSecond);
+            return true;
+        }
+
+        static pid_t Find()
+        {
+            DIR* folder = opendir("/proc");
+            if (folder == nullptr)
+                return -1;
+            pid_t found = -1;
+            while (const dirent* entry = readdir(folder))
+            {
+                char* end = nullptr;
+                const long process = std::strtol(entry->d_name, &end, 10);
+                std::uint64_t unused;
+                if (*end == '\0' && process > 0 && ReadOf(static_cast<pid_t>(process), unused))
+                {
+                    found = static_cast<pid_t>(process);
+                    break;
+                }
+            }
+            closedir(folder);
+            return found;
+        }
+
+        pid_t helper = -1;
+    };
+
+    std::uint64_t FileSize(const std::string& path)
+    {
+        struct stat status;
+        return stat(path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+    }
+
+    // Every input must really be imported: the cache knows the file by its
+    // name, which is the same for every input. The helper stays, as it does
+    // in the game, so that its start is not paid for each input.
+    void ForgetDefinitions()
+    {
+        using BraxEngine::ModelLibrary;
+        for (uint32_t index = 0; index < ModelLibrary::definitions.count; ++index)
+            delete ModelLibrary::definitions.buffer[index]->value;
+        ModelLibrary::definitions.Clear(true);
+        // Skinned arrays of deleted models wait one pass before they go.
+        BraxEngine::GarbageCollector::CollectVertexArrays();
+        BraxEngine::GarbageCollector::CollectVertexArrays();
+    }
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    verbose = std::getenv("COLLADA_FUZZ_VERBOSE") != nullptr;
+    verbose = std::getenv("MODEL_FUZZ_VERBOSE") != nullptr;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static ColladaFuzzInput input;
+    static WorkerTime workerTime;
     const std::string path = input.Write(data, size);
     if (path.empty())
         return 0;
+    const std::uint64_t fileSize = FileSize(path);
 
-    BraxEngine::ColladaImportCheck check;
-    const bool accepted = check.Accepts(path.c_str());
+    pid_t helperBefore = -1, helperAfter = -1;
+    std::uint64_t reapedBefore = 0, reapedAfter = 0;
+    const bool before = workerTime.Read(helperBefore, reapedBefore);
+    const auto start = std::chrono::steady_clock::now();
+    BraxEngine::Model* model = BraxEngine::ModelLibrary::LoadFromFile(path.c_str());
+    const std::uint64_t milliseconds = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    const bool after = workerTime.Read(helperAfter, reapedAfter);
+    // Without a helper both times, or with another one after, the worker's
+    // time is not known; the wall clock still is.
+    const bool timed = before && after && helperBefore == helperAfter && reapedAfter >= reapedBefore;
+    const std::uint64_t workerMicroseconds = timed ? reapedAfter - reapedBefore : 0;
+    const bool loaded = model != nullptr;
     if (verbose)
     {
-        std::fprintf(stderr, "Input: %s, %zu bytes.\n",
+        std::fprintf(stderr, "Input: %s, %zu bytes; file of %" PRIu64 " bytes.\n",
                      ColladaFuzzInput::Describe(static_cast<ColladaFuzzInput::Packaging>(data[0] % ColladaFuzzInput::packagingCount)),
-                     size - 1);
-        std::fprintf(stderr, "Check: %s%s\n", accepted ? "accepted." : "refused: ", check.error.c_str());
+                     size - 1, fileSize);
+        if (loaded)
+            std::fprintf(stderr, "Load: %u meshes, %u bones", model->meshes.count, model->bones.count);
+        else
+            std::fprintf(stderr, "Load: failed (the engine's message is on standard output)");
+        std::fprintf(stderr, " in %" PRIu64 " ms", milliseconds);
+        if (timed)
+            std::fprintf(stderr, ", the worker's processor time %.2f s.\n", static_cast<double>(workerMicroseconds) / 1e6);
+        else
+            std::fprintf(stderr, ", the worker's processor time unknown.\n");
     }
-    // The engine logs the reason of a refusal as the import's error, and
-    // takes any reason for a refusal.
-    if (accepted != check.error.empty())
+    delete model;
+    ForgetDefinitions();
+
+    const std::uint64_t wallClockBound = BraxEngine::ImportBounds::WallClockMilliseconds(fileSize);
+    if (milliseconds > wallClockBound + backstopSlackMilliseconds)
     {
-        std::fprintf(stderr, "The check %s with the reason '%s'.\n", accepted ? "accepted" : "refused",
-                     check.error.c_str());
+        std::fprintf(stderr, "The load took %" PRIu64 " ms, past the backstop of %" PRIu64 " ms for a file of %" PRIu64
+                     " bytes.\n", milliseconds, wallClockBound, fileSize);
         std::abort();
     }
-
-#if COLLADA_FUZZ_IMPORT
-    if (accepted)
+    const std::uint64_t processorBound = BraxEngine::ImportBounds::ProcessorMicroseconds(fileSize);
+    if (loaded && timed && workerMicroseconds > processorBound + processorSlackMicroseconds)
     {
-        Assimp::Importer importer;
-        importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, BraxEngine::ModelImportSettings::removedComponents);
-        const aiScene* scene = importer.ReadFile(path, BraxEngine::ModelImportSettings::importSteps);
-        if (verbose)
-        {
-            if (scene != nullptr)
-                std::fprintf(stderr, "Importer: %u meshes, %u animations.\n", scene->mNumMeshes, scene->mNumAnimations);
-            else
-                std::fprintf(stderr, "Importer: failed: %s\n", importer.GetErrorString());
-        }
+        std::fprintf(stderr, "The load succeeded with a worker that spent %.2f s of processor time, past its bound of "
+                     "%.2f s for a file of %" PRIu64 " bytes.\n", static_cast<double>(workerMicroseconds) / 1e6,
+                     static_cast<double>(processorBound) / 1e6, fileSize);
+        std::abort();
     }
-#endif
     return 0;
 }

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the COLLADA check's fuzzers.
+"""Writes the seed corpus of the model loading fuzzer.
 
     make_seeds.py OUTPUT_FOLDER MODEL_FOLDER...
 
 Every .dae under the model folders (the generator's game and test models), and
 edits of skinned-two-takes.dae that the engine's tests make (each a file the
 importer would not survive, or one it reads safely), become one seed for each
-way the fuzzers pack their bytes. Zip archives of the models become seeds of
+way the fuzzer packs its bytes. Zip archives of the models become seeds of
 the raw .zae kind, so that the archive itself is mutated too.
 """
 
@@ -27,7 +27,7 @@ SCENES = b'<library_visual_scenes>'
 CHAIN_START = b'<instance_node url="#Link0"/>'
 MARKER_NODE = b'<node id="Marker"'
 LAST_WEIGHT = b'1 71</v>'
-# Past the XML readers' nesting limit of 1,024, short of the fuzzers' input length.
+# Past the XML readers' nesting limit of 1,024, short of the fuzzer's input length.
 DEEP = 1100
 
 
