@@ -8,6 +8,7 @@
 
 #include "ColladaFuzzInput.h"
 
+#include "import/ArchiveContent.h"
 #include "import/ImportBounds.h"
 
 #include <BraxEngine/GarbageCollector.h>
@@ -147,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = input.Write(data, size);
     if (path.empty())
         return 0;
-    const std::uint64_t fileSize = FileSize(path);
+    // The bounds count an archive by what it holds, as the engine does.
+    const std::uint64_t countedSize = BraxEngine::ArchiveContent::CountedSize(path.c_str(), FileSize(path));
 
     pid_t helperBefore = -1, helperAfter = -1;
     std::uint64_t reapedBefore = 0, reapedAfter = 0;
@@ -164,9 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool loaded = model != nullptr;
     if (verbose)
     {
-        std::fprintf(stderr, "Input: %s, %zu bytes; file of %" PRIu64 " bytes.\n",
+        std::fprintf(stderr, "Input: %s, %zu bytes; counted as %" PRIu64 " bytes.\n",
                      ColladaFuzzInput::Describe(static_cast<ColladaFuzzInput::Packaging>(data[0] % ColladaFuzzInput::packagingCount)),
-                     size - 1, fileSize);
+                     size - 1, countedSize);
         if (loaded)
             std::fprintf(stderr, "Load: %u meshes, %u bones", model->meshes.count, model->bones.count);
         else
@@ -180,19 +182,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     delete model;
     ForgetDefinitions();
 
-    const std::uint64_t wallClockBound = BraxEngine::ImportBounds::WallClockMilliseconds(fileSize);
+    const std::uint64_t wallClockBound = BraxEngine::ImportBounds::WallClockMilliseconds(countedSize);
     if (milliseconds > wallClockBound + backstopSlackMilliseconds)
     {
-        std::fprintf(stderr, "The load took %" PRIu64 " ms, past the backstop of %" PRIu64 " ms for a file of %" PRIu64
-                     " bytes.\n", milliseconds, wallClockBound, fileSize);
+        std::fprintf(stderr,
+                     "The load took %" PRIu64 " ms, past the backstop of %" PRIu64 " ms for a file counted as %" PRIu64
+                     " bytes.\n",
+                     milliseconds, wallClockBound, countedSize);
         std::abort();
     }
-    const std::uint64_t processorBound = BraxEngine::ImportBounds::ProcessorMicroseconds(fileSize);
+    const std::uint64_t processorBound = BraxEngine::ImportBounds::ProcessorMicroseconds(countedSize);
     if (loaded && timed && workerMicroseconds > processorBound + processorSlackMicroseconds)
     {
-        std::fprintf(stderr, "The load succeeded with a worker that spent %.2f s of processor time, past its bound of "
-                     "%.2f s for a file of %" PRIu64 " bytes.\n", static_cast<double>(workerMicroseconds) / 1e6,
-                     static_cast<double>(processorBound) / 1e6, fileSize);
+        std::fprintf(stderr,
+                     "The load succeeded with a worker that spent %.2f s of processor time, past its bound of %.2f s "
+                     "for a file counted as %" PRIu64 " bytes.\n",
+                     static_cast<double>(workerMicroseconds) / 1e6, static_cast<double>(processorBound) / 1e6,
+                     countedSize);
         std::abort();
     }
     return 0;
