@@ -349,6 +349,8 @@ namespace BraxEngine
             if (node->mMeshes[index] >= scene->mNumMeshes)
                 continue;
             const aiMesh* mesh = scene->mMeshes[node->mMeshes[index]];
+            if (mesh == nullptr)
+                continue;
             // The triangulation marks triangles it made from polygons; they are
             // triangles all the same.
             if ((mesh->mPrimitiveTypes & ~aiPrimitiveType_NGONEncodingFlag) != aiPrimitiveType_TRIANGLE)
@@ -367,6 +369,10 @@ namespace BraxEngine
         }
 
         for (unsigned int index = 0; index < node->mNumChildren; ++index)
-            ProcessNode(scene, node->mChildren[index], world, definition);
+        {
+            // Some of the importer's readers leave a child missing.
+            if (node->mChildren[index] != nullptr)
+                ProcessNode(scene, node->mChildren[index], world, definition);
+        }
     }
 }
