@@ -84,23 +84,54 @@ namespace BraxEngine
                    DescriptorIO::WriteAll(output, blob->data, blob->size);
         }
 
+        // Made and used once before the helper forks, so that every worker
+        // starts from an importer whose readers and steps are already built.
+        Assimp::Importer* preparedImporter = nullptr;
+        Assimp::Exporter* preparedExporter = nullptr;
+
         bool Import(const std::string& path, int output)
         {
-            Assimp::Importer importer;
-            importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
+            Assimp::Importer& importer = *preparedImporter;
             const aiScene* scene = importer.ReadFile(path, ModelImportSettings::importSteps);
             if (scene == nullptr)
                 return WriteFailure(output, importer.GetErrorString());
-            Assimp::Exporter exporter;
-            const aiExportDataBlob* blob = exporter.ExportToBlob(scene, "assbin");
+            if (scene->mRootNode == nullptr)
+            {
+                const std::uint8_t kind = ImportProtocol::SceneWithoutRoot;
+                return DescriptorIO::WriteAll(output, &kind, sizeof(kind));
+            }
+            const aiExportDataBlob* blob = preparedExporter->ExportToBlob(scene, "assbin");
             if (blob == nullptr)
             {
                 const std::string text = std::string("The imported scene could not be written: ") +
-                                         exporter.GetErrorString();
+                                         preparedExporter->GetErrorString();
                 return WriteFailure(output, text.c_str());
             }
             return WriteScene(output, scene, blob);
         }
+    }
+
+    void WarmUpImporter()
+    {
+        static const char document[] =
+            "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+            "version=\"1.4.1\"><library_geometries><geometry id=\"g\"><mesh><source id=\"p\"><float_array "
+            "id=\"a\" count=\"9\">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source=\"#a\" "
+            "count=\"3\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
+            "<param name=\"Z\" type=\"float\"/></accessor></technique_common></source><vertices id=\"v\"><input "
+            "semantic=\"POSITION\" source=\"#p\"/></vertices><triangles count=\"1\"><input semantic=\"VERTEX\" "
+            "source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles></mesh></geometry></library_geometries>"
+            "<library_visual_scenes><visual_scene id=\"s\"><node id=\"n\"><instance_geometry url=\"#g\"/></node>"
+            "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>";
+        preparedImporter = new Assimp::Importer();
+        preparedImporter->SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
+        preparedExporter = new Assimp::Exporter();
+        const aiScene* scene = preparedImporter->ReadFileFromMemory(document, sizeof(document) - 1,
+                                                                   ModelImportSettings::importSteps, "dae");
+        if (scene != nullptr)
+            preparedExporter->ExportToBlob(scene, "assbin");
+        preparedExporter->FreeBlob();
+        preparedImporter->FreeScene();
     }
 
     void RunImportWorker(const ImportProtocol::Request& request, const std::string& path, int output)

@@ -106,6 +106,7 @@ int main()
     signal(SIGPIPE, SIG_IGN);
     if (fcntl(engine, F_GETFD) < 0)
         return 2;
+    WarmUpImporter();
     ImportProtocol::Request request = {};
     std::string path;
     while (ReadRequest(request, path))

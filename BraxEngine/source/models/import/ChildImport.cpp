@@ -169,7 +169,9 @@ namespace BraxEngine
                 error = malformedResult;
                 return nullptr;
             }
-            Assimp::Importer importer;
+            // Kept from one file to the next, since making an importer builds
+            // every one of its readers; the scene read is taken from it.
+            static Assimp::Importer importer;
             if (importer.ReadFileFromMemory(reader.data, static_cast<std::size_t>(size), 0, "assbin") == nullptr)
             {
                 error = std::string("The imported scene could not be read back: ") + importer.GetErrorString();
@@ -209,6 +211,9 @@ namespace BraxEngine
             }
             if (kind == ImportProtocol::Scene)
                 return ReadScene(reader, error);
+            // The model library reports it as the scene it cannot make a model of.
+            if (kind == ImportProtocol::SceneWithoutRoot && reader.left == 0)
+                return new aiScene();
             error = malformedResult;
             return nullptr;
         }

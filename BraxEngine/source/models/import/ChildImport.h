@@ -12,7 +12,8 @@ namespace BraxEngine
     // binary format.
     namespace ChildImport
     {
-        // The scene, which the caller deletes; null with the reason in error:
+        // The scene, which the caller deletes (without a root node when the
+        // importer made none); null with the reason in error:
         // the importer's own text, or the bound, signal or failure that ended
         // the import.
         aiScene* Import(const char* fileName, std::string& error);

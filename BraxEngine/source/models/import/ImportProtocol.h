@@ -12,9 +12,10 @@
 // the pipe in Data frames, then ends with an End frame that carries the
 // worker's wait status. Only a worker that exited with 0 wrote a whole result.
 //
-// A worker's result is either a Failure (the importer's error text) or a
-// Scene: the names of the scene's meshes, which the binary format drops,
-// then the scene in the importer's binary format.
+// A worker's result is a Failure (the importer's error text), a scene
+// without a root node, which the binary format cannot hold, or a Scene: the
+// names of the scene's meshes, which the binary format drops, then the scene
+// in the importer's binary format.
 namespace BraxEngine
 {
     namespace ImportProtocol
@@ -47,6 +48,7 @@ namespace BraxEngine
         enum ResultKind : std::uint8_t
         {
             Failure = 'F',
+            SceneWithoutRoot = 'R',
             Scene = 'S',
         };
 
