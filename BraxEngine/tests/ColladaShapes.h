@@ -6,8 +6,8 @@
 #include <string>
 
 // Whole COLLADA documents, valid for the importer, whose import cost grows
-// with their size parameters while the file stays small: the shapes that the
-// check must price before the import. The benchmarks share them, so this
+// with their size parameters while the file stays small: the shapes on which
+// an import runs into its bounds. The fuzzer's seeds share them, so this
 // header needs nothing of the test framework.
 namespace ColladaShapes
 {

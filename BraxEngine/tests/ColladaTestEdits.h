@@ -15,10 +15,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-// Small edits of the project's skinned test model, for the tests of the check
-// that runs before a model import.
+// Small edits of the project's skinned test model, each a file that a game
+// could be handed in place of one of its own models.
 
 inline std::string Repeat(const std::string& part, int times)
 {
@@ -91,27 +89,6 @@ inline std::unique_ptr<BraxEngine::Model> LoadEdited(const Edit& edit, std::stri
     std::unique_ptr<BraxEngine::Model> model = LoadPrinting(path, printed);
     std::remove(path.c_str());
     return model;
-}
-
-// Loads the file in a process of its own, which passes when the load is
-// refused for the reason: a file that the check lets through to crash, abort
-// or hang the importer fails the test there and leaves the run going.
-inline void ExpectRefusedInAChild(const std::string& path, const std::string& reason)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            alarm(120);
-            std::string printed;
-            std::unique_ptr<BraxEngine::Model> model = LoadPrinting(path, printed);
-            const bool refused =
-                model == nullptr && printed.find("Error importing " + path + ": " + reason) != std::string::npos;
-            if (!refused)
-                std::fprintf(stderr, "%s", printed.c_str());
-            std::_Exit(refused ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "")
-        << path << ": " << reason;
 }
 
 const char markerGeometry[] = "<instance_geometry url=\"#Marker-mesh\"/>";

@@ -9,6 +9,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -118,6 +120,39 @@ namespace
         return scene;
     }
 
+    // A mesh of one triangle per face given, over the vertices given.
+    aiMesh* NewTriangleMesh(std::initializer_list<aiVector3D> vertices,
+                            std::initializer_list<std::array<unsigned int, 3>> faces)
+    {
+        aiMesh* mesh = new aiMesh();
+        mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+        mesh->mNumVertices = static_cast<unsigned int>(vertices.size());
+        mesh->mVertices = new aiVector3D[vertices.size()];
+        std::copy(vertices.begin(), vertices.end(), mesh->mVertices);
+        mesh->mNumFaces = static_cast<unsigned int>(faces.size());
+        mesh->mFaces = new aiFace[faces.size()];
+        unsigned int face = 0;
+        for (const std::array<unsigned int, 3>& corners : faces)
+        {
+            mesh->mFaces[face].mNumIndices = 3;
+            mesh->mFaces[face].mIndices = new unsigned int[3]{corners[0], corners[1], corners[2]};
+            ++face;
+        }
+        return mesh;
+    }
+
+    // A bone of the mesh, named like a node, with its (vertex, weight) pairs.
+    void AddBone(aiMesh* mesh, const char* name, std::initializer_list<aiVertexWeight> weights)
+    {
+        aiBone* bone = new aiBone();
+        bone->mName = aiString(name);
+        bone->mNumWeights = static_cast<unsigned int>(weights.size());
+        bone->mWeights = new aiVertexWeight[weights.size()];
+        std::copy(weights.begin(), weights.end(), bone->mWeights);
+        mesh->mNumBones = 1;
+        mesh->mBones = new aiBone*[1]{bone};
+    }
+
     // One animation of "Bone", keyed at rest at the given tick times.
     aiAnimation* NewAnimation(double duration, double ticksPerSecond, std::initializer_list<double> times)
     {
@@ -198,20 +233,8 @@ TEST_F(ModelLibraryTest, EachAnimationStartsWhereThePreviousOneEnds)
 TEST_F(ModelLibraryTest, BoneWithIdentityOffsetGetsAQuarterTurnAboutX)
 {
     std::unique_ptr<aiScene> scene = NewSceneWithBoneNode();
-    aiMesh* mesh = new aiMesh();
-    mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
-    mesh->mNumVertices = 3;
-    mesh->mVertices = new aiVector3D[3]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    mesh->mNumFaces = 1;
-    mesh->mFaces = new aiFace[1];
-    mesh->mFaces[0].mNumIndices = 3;
-    mesh->mFaces[0].mIndices = new unsigned int[3]{0, 1, 2};
-    aiBone* bone = new aiBone();
-    bone->mName = aiString("Bone");
-    bone->mNumWeights = 1;
-    bone->mWeights = new aiVertexWeight[1]{aiVertexWeight(0, 1.0f)};
-    mesh->mNumBones = 1;
-    mesh->mBones = new aiBone*[1]{bone};
+    aiMesh* mesh = NewTriangleMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    AddBone(mesh, "Bone", {aiVertexWeight(0, 1.0f)});
     scene->mNumMeshes = 1;
     scene->mMeshes = new aiMesh*[1]{mesh};
     scene->mRootNode->mNumMeshes = 1;
@@ -229,4 +252,52 @@ TEST_F(ModelLibraryTest, BoneWithIdentityOffsetGetsAQuarterTurnAboutX)
         for (int row = 0; row < 4; ++row)
             EXPECT_NEAR(quarterTurn[column][row], offset[column][row], 1e-6f) << column << "," << row;
     }
+}
+
+// A scene is the importer's word, read back from another process: every index
+// the engine takes from it is checked against what the scene holds.
+TEST_F(ModelLibraryTest, IndicesPastWhatTheSceneHoldsAreNotFollowed)
+{
+    std::unique_ptr<aiScene> scene = NewSceneWithBoneNode();
+    aiMesh* mesh = NewTriangleMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {2, 9, 1}});
+    AddBone(mesh, "Bone", {aiVertexWeight(0, 1.0f), aiVertexWeight(3, 0.5f), aiVertexWeight(2, 0.25f)});
+    // The second mesh is missing; the root lists the first, the missing one
+    // and one past the scene's meshes, and has a missing child beside "Bone".
+    scene->mNumMeshes = 2;
+    scene->mMeshes = new aiMesh*[2]{mesh, nullptr};
+    scene->mRootNode->mNumMeshes = 3;
+    scene->mRootNode->mMeshes = new unsigned int[3]{0, 1, 2};
+    aiNode* bone = scene->mRootNode->mChildren[0];
+    delete[] scene->mRootNode->mChildren;
+    scene->mRootNode->mNumChildren = 2;
+    scene->mRootNode->mChildren = new aiNode*[2]{bone, nullptr};
+
+    testing::internal::CaptureStdout();
+    std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_NE(nullptr, definition);
+    // The one message is the weight's: what is missing is passed over silently.
+    EXPECT_EQ("ModelLibrary::ProcessNode() - Bone Bone weights vertex 3 of 3, skipped.",
+              printed.substr(0, printed.find_last_not_of('\n') + 1));
+
+    ASSERT_EQ(1u, definition->vertexArrays.count);
+    EXPECT_EQ(1u, definition->materials.count);
+    ASSERT_EQ(1u, definition->meshBoneWeights.count);
+    // The corner past the vertices becomes the first vertex.
+    const VertexArray* geometry = definition->vertexArrays[0];
+    const uint32_t indices[] = {0, 1, 2, 2, 0, 1};
+    ASSERT_EQ(6u, geometry->indexCount);
+    for (uint32_t index = 0; index < 6; ++index)
+        EXPECT_EQ(indices[index], geometry->indices[index]) << index;
+    // The bone keeps the weights of the vertices there are.
+    const MeshBoneWeights* boneWeights = definition->meshBoneWeights[0];
+    ASSERT_NE(nullptr, boneWeights);
+    ASSERT_EQ(1u, boneWeights->count);
+    const BoneWeights* weights = (*boneWeights)[0];
+    EXPECT_STREQ("Bone", weights->boneName.c_str());
+    ASSERT_EQ(2u, weights->weights.count);
+    EXPECT_EQ(0u, weights->weights[0].vertexIndex);
+    EXPECT_EQ(1.0f, weights->weights[0].weight);
+    EXPECT_EQ(2u, weights->weights[1].vertexIndex);
+    EXPECT_EQ(0.25f, weights->weights[1].weight);
 }

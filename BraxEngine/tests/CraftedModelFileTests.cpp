@@ -1,0 +1,534 @@
+#include "ColladaShapes.h"
+#include "ColladaTestEdits.h"
+#include "ImportReasons.h"
+#include "TestZip.h"
+
+#include <BraxEngine/Bone.h>
+#include <BraxEngine/Model.h>
+
+#include <assimp/Exporter.hpp>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+using namespace BraxEngine;
+using namespace ColladaShapes;
+
+// Files made to break or exhaust the importer, and files like them that it
+// reads safely. Each is loaded in this process: whatever the importer does
+// with a file ends its own process, which the engine reports, and the game
+// goes on.
+
+namespace
+{
+    enum class Ending
+    {
+        Loaded,
+        TimeBound,
+        MemoryBound,
+        Signal,
+        // The importer reads past an array: what lies beyond decides whether
+        // it faults, so a row may end either way.
+        SignalOrLoaded,
+        // Refused with a message of the importer's or the engine's own.
+        Reason,
+    };
+
+    struct Outcome
+    {
+        Ending ending;
+        // Signal: "number (name)"; Reason: a part of the message.
+        const char* detail;
+        // Loaded, SignalOrLoaded: the meshes of the model; 0 when not checked.
+        uint32_t meshes;
+    };
+
+    Outcome Loaded(uint32_t meshes = 0) { return {Ending::Loaded, "", meshes}; }
+    Outcome ByTime() { return {Ending::TimeBound, "", 0}; }
+    Outcome ByMemory() { return {Ending::MemoryBound, "", 0}; }
+    Outcome BySegmentationFault() { return {Ending::Signal, "11 (SIGSEGV)", 0}; }
+    Outcome ByAbort() { return {Ending::Signal, "6 (SIGABRT)", 0}; }
+    Outcome BySegmentationFaultOrLoaded(uint32_t meshes) { return {Ending::SignalOrLoaded, "11 (SIGSEGV)", meshes}; }
+    Outcome ByReason(const char* text) { return {Ending::Reason, text, 0}; }
+
+    // A document, or an archive of the entries when there are any.
+    struct CraftedFile
+    {
+        std::string name;
+        std::string document;
+        std::vector<TestZipEntry> entries;
+        Outcome outcome;
+    };
+
+    CraftedFile Edited(const Edit& edit, const Outcome& outcome)
+    {
+        return {edit.name, EditedModel(edit), {}, outcome};
+    }
+
+    CraftedFile Document(const char* name, const std::string& document, const Outcome& outcome)
+    {
+        return {name, document, {}, outcome};
+    }
+
+    CraftedFile Archive(const char* name, const std::vector<TestZipEntry>& entries, const Outcome& outcome)
+    {
+        return {name, "", entries, outcome};
+    }
+
+    // Writes the file under a name of its own, loads it and compares what
+    // came of it with the expected outcome; nothing of it is kept.
+    void ExpectOutcome(const CraftedFile& file, int index)
+    {
+        SCOPED_TRACE(file.name);
+        const bool archived = !file.entries.empty();
+        const std::string path = TestFilePath(("crafted" + std::to_string(index) + (archived ? ".zae" : ".dae")).c_str());
+        if (archived)
+        {
+            ASSERT_TRUE(WriteTestZip(path, file.entries));
+        }
+        else
+        {
+            std::ofstream(path, std::ios::binary) << file.document;
+        }
+        struct stat status;
+        ASSERT_EQ(0, stat(path.c_str(), &status));
+        const uint64_t size = static_cast<uint64_t>(status.st_size);
+        // An archive's bounds count what its entries hold, up to 32 times its size.
+        uint64_t unpacked = 0;
+        for (const TestZipEntry& entry : file.entries)
+            unpacked += entry.zeros > 0 ? entry.zeros : entry.bytes.size();
+        const uint64_t counted = std::max(size, std::min(unpacked, 32 * size));
+
+        std::string printed;
+        std::unique_ptr<Model> model = LoadPrinting(path, printed);
+        const std::string reason = ImportErrorReason(printed, path);
+        const Outcome& expected = file.outcome;
+        const bool mayLoad = expected.ending == Ending::Loaded || expected.ending == Ending::SignalOrLoaded;
+        if (mayLoad && (model != nullptr || expected.ending == Ending::Loaded))
+        {
+            EXPECT_NE(nullptr, model) << reason;
+            EXPECT_EQ("", reason);
+            if (model != nullptr && expected.meshes > 0)
+            {
+                EXPECT_EQ(expected.meshes, model->meshes.count);
+            }
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, model);
+            EXPECT_EQ(0u, ModelLibrary::definitions.count);
+            switch (expected.ending)
+            {
+            case Ending::TimeBound:
+                EXPECT_EQ(TimeBoundReason(size, counted), reason);
+                break;
+            case Ending::MemoryBound:
+                EXPECT_EQ(MemoryBoundReason(size, counted), reason);
+                break;
+            case Ending::Signal:
+            case Ending::SignalOrLoaded:
+                EXPECT_EQ(std::string("The import process was ended by signal ") + expected.detail + ".", reason);
+                break;
+            default:
+                EXPECT_NE(std::string::npos, reason.find(expected.detail)) << reason;
+                break;
+            }
+        }
+        model.reset();
+        ModelLibrary::Shutdown();
+        std::remove(path.c_str());
+    }
+
+    void ExpectOutcomes(const std::vector<CraftedFile>& files)
+    {
+        int index = 0;
+        for (const CraftedFile& file : files)
+            ExpectOutcome(file, index++);
+    }
+
+    // The model's text from the start text up to and including the end text.
+    std::string Element(const char* start, const char* end)
+    {
+        const std::string text = EditedModel({"", {}});
+        const std::size_t from = text.find(start);
+        const std::size_t to = text.find(end, from);
+        EXPECT_NE(std::string::npos, to) << start;
+        return from == std::string::npos || to == std::string::npos ? std::string()
+                                                                    : text.substr(from, to + std::strlen(end) - from);
+    }
+
+    // The first occurrence of what replaced, in a copy of the text.
+    std::string Replaced(std::string text, const std::string& what, const std::string& by)
+    {
+        const std::size_t at = text.find(what);
+        EXPECT_NE(std::string::npos, at) << what;
+        if (at != std::string::npos)
+            text.replace(at, what.size(), by);
+        return text;
+    }
+
+    std::string WithOffset(const char* accessor, const char* offset)
+    {
+        const std::string text = accessor;
+        return text.substr(0, text.size() - 1) + " offset=\"" + offset + "\">";
+    }
+
+    const char positions[] = "<accessor source=\"#Column-mesh-positions-array\" count=\"48\" stride=\"3\">";
+    const char normals[] = "<accessor source=\"#Column-mesh-normals-array\" count=\"48\" stride=\"3\">";
+    const char uvs[] = "<accessor source=\"#Column-mesh-uvs-array\" count=\"48\" stride=\"2\">";
+    const char bindPoses[] = "<accessor source=\"#Column-skin-bindposes-array\" count=\"2\" stride=\"16\">";
+    const char rootKeys[] = "<accessor source=\"#swing-Root-output-array\" count=\"3\" stride=\"16\">";
+    const char markerTriangles[] = "<triangles count=\"12\">";
+    const char archivedImage[] = "zeros.png";
+
+    const Edit selfInstancing{"a node that instances itself", {{markerGeometry, std::string(markerGeometry) + selfInstance}}};
+
+    // An archive of the model's document and an entry of zeros, which the
+    // document's images all name.
+    std::vector<TestZipEntry> ImagesOfZeros(int images, std::size_t megabytes)
+    {
+        TestZipEntry zeros{archivedImage, ""};
+        zeros.zeros = megabytes << 20;
+        return {{"model.dae", ImagesOfOneEntry(images, archivedImage)}, zeros};
+    }
+
+    // The project's skinned model with more skins of its column, each
+    // counting vertices without weights, each instanced on its skeleton.
+    std::string SkinnedModelWithWeightCounts(int controllers, std::size_t count)
+    {
+        std::string skins, nodes;
+        for (int index = 0; index < controllers; ++index)
+        {
+            const std::string id = "Extra" + std::to_string(index);
+            skins += Skin(id, "Root", 1, count, "", "Column-mesh");
+            nodes += SkinnedNode(id, "Root");
+        }
+        return EditedModel({"", {{"</library_controllers>", skins + "</library_controllers>"},
+                                 {"</visual_scene>", nodes + "</visual_scene>"}}});
+    }
+
+    // A triangle beside a chain of library nodes, each instancing the next
+    // one ten times, the last holding the lights: the importer builds the
+    // last node 10^(links - 1) times, every light in it each time, before it
+    // drops the lights.
+    std::string LightsInANodeBuiltManyTimes(int lights, int links)
+    {
+        std::string chain = "  <library_nodes>\n";
+        for (int index = 0; index < links; ++index)
+        {
+            chain += "<node id=\"Link" + std::to_string(index) + "\">";
+            if (index + 1 < links)
+                chain += Times("<instance_node url=\"#Link" + std::to_string(index + 1) + "\"/>", 10);
+            else
+                chain += Times("<instance_light url=\"#Lamp\"/>", static_cast<std::size_t>(lights));
+            chain += "</node>\n";
+        }
+        chain += "  </library_nodes>\n";
+        return Head() +
+               "  <library_lights><light id=\"Lamp\"><technique_common><point><color>1 1 1</color></point>"
+               "</technique_common></light></library_lights>\n" +
+               TriangleGeometry() + chain +
+               Tail("<node id=\"Triangle\" type=\"NODE\"><instance_geometry url=\"#geom\"/>"
+                    "<instance_node url=\"#Link0\"/></node>\n");
+    }
+}
+
+// Small edits of a model the game would load, each of which once crashed,
+// aborted or hung the importer, or made it read past its arrays.
+TEST_F(ModelLibraryTest, CraftedFilesEndAsTheImporterTakesThem)
+{
+    const std::string weights = Element("<vertex_weights", "</vertex_weights>");
+    const std::string pairs = Element("<v>", "</v>");
+    const std::string oneMatrix =
+        "<source id=\"One-matrix\"><float_array id=\"One-matrix-array\" count=\"16\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</float_array>"
+        "<technique_common><accessor source=\"#One-matrix-array\" count=\"1\" stride=\"16\"><param name=\"TRANSFORM\" type=\"float4x4\"/>"
+        "</accessor></technique_common></source>";
+    const std::string effects =
+        "<library_effects><effect id=\"Looping\"><profile_COMMON>"
+        "<newparam sid=\"sampler\"><sampler2D><source>surface</source></sampler2D></newparam>"
+        "<newparam sid=\"surface\"><surface type=\"2D\"><init_from>sampler</init_from></surface></newparam>"
+        "<technique sid=\"common\"><phong><diffuse><texture texture=\"sampler\" texcoord=\"UV\"/></diffuse></phong></technique>"
+        "</profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"Looped\"><instance_effect url=\"#Looping\"/></material></library_materials>";
+    const std::string nested = Repeat("<node>", 8000) + Repeat("</node>", 8000);
+
+    const std::vector<CraftedFile> files = {
+        // Nesting and instancing.
+        Edited({"8,000 nested nodes", {{markerGeometry, nested}}}, BySegmentationFault()),
+        Edited({"8,000 nested nodes behind a DOCTYPE",
+                {{"<COLLADA", "<!DOCTYPE x [ \"[\" ]><COLLADA"}, {"</COLLADA>", "</COLLADA> ]>"}, {markerGeometry, nested}}},
+               BySegmentationFault()),
+        // The importer reads it; the engine, which walks nodes by recursion, does not.
+        Edited({"999 nested nodes", {{markerGeometry, Repeat("<node>", 999) + std::string(markerGeometry) + Repeat("</node>", 999)}}},
+               ByReason("The scene's nodes are nested 1001 deep, deeper than the engine follows (1000).")),
+        Edited(selfInstancing, BySegmentationFault()),
+        Edited({"two nodes that instance each other",
+                {{markerNode, "<node id=\"A\"><instance_node url=\"#B\"/></node><node id=\"B\"><instance_node url=\"#A\"/></node>" +
+                                  std::string(markerNode)}}},
+               BySegmentationFault()),
+        Edited({"a chain of 8,000 node instances", {{scenes, InstanceChain(8000) + scenes}, {markerGeometry, chainStart}}},
+               BySegmentationFault()),
+        // Skins.
+        Edited({"a weight index past its source", {{lastWeight, "1 72</v>"}}}, ByAbort()),
+        Edited({"a joint index past its source", {{lastWeight, "2 71</v>"}}}, BySegmentationFault()),
+        // Read as no pair at all: the last vertex loses its weight on Arm, and
+        // the column loads with that vertex half weighted.
+        Edited({"a joint index of -1", {{lastWeight, "-1 71</v>"}}}, Loaded(2)),
+        Edited({"a skin whose source is its own controller", {{"<skin source=\"#Column-mesh\">", "<skin source=\"#Column-skin\">"}}},
+               ByTime()),
+        Edited({"fewer inverse bind matrices than joints",
+                {{"<float_array id=\"Column-skin-bindposes-array\" count=\"32\">",
+                  "<float_array id=\"Column-skin-bindposes-array\" count=\"16\">"}}},
+               ByAbort()),
+        Edited({"vertex weights for fewer vertices than the mesh", {{"<vertex_weights count=\"48\">", "<vertex_weights count=\"40\">"}}},
+               BySegmentationFault()),
+        Edited({"skin indices inside CDATA", {{"<v>0 0 1 1 ", "<v><![CDATA[0 0 1 100000000 "}, {"</v>", "]]></v>"}}},
+               ByAbort()),
+        Edited({"a second <vertex_weights>", {{"</vertex_weights>", "</vertex_weights>" + Replaced(weights, "<v>0 0 ", "<v>9 0 ")}}},
+               BySegmentationFaultOrLoaded(2)),
+        Edited({"a second <v>", {{"</v>", "</v>" + Replaced(pairs, "<v>0 0 ", "<v>9 0 ")}}}, BySegmentationFaultOrLoaded(2)),
+        Edited({"a second <joints>",
+                {{"<joints>", oneMatrix + "<joints>"},
+                 {"</joints>", "</joints><joints><input semantic=\"INV_BIND_MATRIX\" source=\"#One-matrix\"/></joints>"}}},
+               ByAbort()),
+        // Accessors read past their arrays.
+        Edited({"a position accessor offset far past its array", {{positions, WithOffset(positions, "4000000000")}}},
+               BySegmentationFault()),
+        // The positions shift by one vertex, the last read from past the array
+        // in the import's own process: the engine gets floats, nothing more.
+        Edited({"a position accessor offset a little past its array", {{positions, WithOffset(positions, "3")}}}, Loaded(2)),
+        Edited({"a normal accessor offset past its array", {{normals, WithOffset(normals, "4000000000")}}}, BySegmentationFault()),
+        Edited({"a texture coordinate accessor offset past its array", {{uvs, WithOffset(uvs, "4000000000")}}}, BySegmentationFault()),
+        Edited({"an inverse bind matrix accessor offset past its array", {{bindPoses, WithOffset(bindPoses, "4000000000")}}},
+               ByAbort()),
+        Edited({"an animation's key accessor offset past its array", {{rootKeys, WithOffset(rootKeys, "4000000000")}}},
+               ByAbort()),
+        // Elements the importer's reader and scene building assert or loop on.
+        Edited({"a <skew>", {{markerGeometry, std::string("<skew>45 1 0 0 0 1 0</skew>") + markerGeometry}}}, ByAbort()),
+        Edited({"a decimal point among a primitive's indices", {{"<p>0 1 2 2 3 0 4 5 6 6 7 4 8", "<p>0 1.5 2 2 3 0 4 5 6 6 7 4 8"}}},
+               ByTime()),
+        Edited({"triangles without their <p>",
+                {{"<triangles count=\"24\">", "<triangles count=\"24\"></triangles><triangles count=\"0\">"}}},
+               ByAbort()),
+        Edited({"a polylist without its <vcount>",
+                {{"<triangles count=\"24\">", "<polylist count=\"24\">"}, {"</triangles>", "</polylist>"}}},
+               BySegmentationFault()),
+        Edited({"a polygon without corners",
+                {{markerTriangles, "<polygons count=\"1\"><input semantic=\"VERTEX\" source=\"#Marker-mesh-vertices\" offset=\"0\"/>"
+                                   "<p></p></polygons>" + std::string(markerTriangles)}}},
+               ByAbort()),
+        Edited({"primitives without a VERTEX input", {{"<input semantic=\"VERTEX\" source=\"#Marker-mesh-vertices\" offset=\"0\"/>", ""}}},
+               ByReason("Invalid data index (305/24) in primitive specification")),
+        Edited({"effect params that refer to each other", {{"<library_geometries>", effects + "<library_geometries>"}}},
+               ByTime()),
+        Edited({"an image without a file name",
+                {{"<library_geometries>",
+                  "<library_images><image id=\"Empty\"><init_from></init_from></image></library_images><library_geometries>"}}},
+               ByAbort()),
+        // What the importer refuses itself.
+        Edited({"a <p> one index short", {{"22 23 20</p>", "22 23</p>"}}}, ByReason("Expected different index count in <p> element.")),
+        Edited({"an input whose source names no <source>",
+                {{"<input semantic=\"NORMAL\" source=\"#Marker-mesh-normals\"", "<input semantic=\"NORMAL\" source=\"#Nowhere\""}}},
+               ByReason("Unable to resolve library reference \"Nowhere\".")),
+        Edited({"an index equal to its accessor's count", {{"<p>0 1 2 2 3 0", "<p>48 1 2 2 3 0"}}},
+               ByReason("Invalid data index (48/48) in primitive specification")),
+    };
+    ExpectOutcomes(files);
+}
+
+// Edits that the importer reads as it should: nesting as deep as the engine
+// follows, instances of library nodes, padding after the document.
+TEST_F(ModelLibraryTest, FilesTheImporterReadsSafelyLoad)
+{
+    const std::vector<CraftedFile> files = {
+        Edited({"the model as it is", {}}, Loaded(2)),
+        // With the scene's root and its visual scene, nodes 1,000 deep.
+        Edited({"998 nested nodes", {{markerGeometry, Repeat("<node>", 998) + std::string(markerGeometry) + Repeat("</node>", 998)}}},
+               Loaded(2)),
+        Edited({"a library node named like its instancer",
+                {{markerGeometry, std::string(markerGeometry) + selfInstance},
+                 {scenes, "<library_nodes><node id=\"Marker\"/></library_nodes>" + std::string(scenes)}}},
+               Loaded(2)),
+        Edited({"a chain of 8,000 node instances that no scene reaches", {{scenes, InstanceChain(8000) + scenes}}}, Loaded(2)),
+        // The importer's XML parser stops at the first NUL.
+        Edited({"NUL bytes after the document", {{"</COLLADA>", "</COLLADA>\n" + std::string(64, '\0')}}}, Loaded(2)),
+        Edited({"nodes that share their instances",
+                {{scenes, "<library_nodes><node id=\"Bolt\"><node id=\"Head\"/></node>"
+                          "<node id=\"Plate\"><instance_node url=\"#Bolt\"/><instance_node url=\"#Bolt\"/></node></library_nodes>" +
+                              std::string(scenes)},
+                 {markerGeometry, std::string(markerGeometry) + "<instance_node url=\"#Plate\"/><instance_node url=\"#Plate\"/>"
+                                                                "<instance_node url=\"#Bolt\"/>"}}},
+               Loaded(2)),
+    };
+    ExpectOutcomes(files);
+}
+
+// The importer reads a .zae as a zip archive: the document that the
+// manifest's dae_root names, or the .dae whose path sorts first.
+TEST_F(ModelLibraryTest, CraftedArchivesEndAsTheImporterTakesThem)
+{
+    const std::string model = EditedModel({"", {}});
+    const std::string broken = EditedModel(selfInstancing);
+    const std::string nested = EditedModel({"", {{markerGeometry, Repeat("<node>", 8000) + Repeat("</node>", 8000)}}});
+    const std::string looping = EditedModel({"", {{"<skin source=\"#Column-mesh\">", "<skin source=\"#Column-skin\">"}}});
+    const std::string overrun =
+        EditedModel({"", {{"count=\"48\" stride=\"3\">", "count=\"48\" stride=\"3\" offset=\"4000000000\">"}}});
+    const std::string padded = model + std::string(64, '\0');
+    const char manifest[] = "<?xml version=\"1.0\"?><manifest><title>Column</title><dae_root>./models/column.dae</dae_root></manifest>";
+
+    const std::vector<CraftedFile> files = {
+        Archive("a deflated document", {{"model.dae", model, true}}, Loaded(2)),
+        Archive("a stored document, whose <COLLADA lies in the archive's first bytes", {{"model.dae", model, false}}, Loaded(2)),
+        Archive("a document padded with NUL bytes", {{"model.dae", padded, false}}, Loaded(2)),
+        Archive("an upper-case extension", {{"MODEL.DAE", model}}, Loaded(2)),
+        Archive("a manifest's dae_root within other elements, after \"./\"",
+                {{"a.dae", broken}, {"manifest.xml", manifest}, {"models/column.dae", model, false}}, Loaded(2)),
+        Archive("upper case before lower case", {{"a.dae", broken}, {"B.dae", model}}, Loaded(2)),
+        Archive("a folder's path before a later name", {{"z.dae", broken}, {"dir/model.dae", model}}, Loaded(2)),
+        Archive("a deflated node that instances itself", {{"model.dae", broken, true}}, BySegmentationFault()),
+        Archive("a stored node that instances itself", {{"model.dae", broken, false}}, BySegmentationFault()),
+        Archive("8,000 nested nodes", {{"model.dae", nested}}, BySegmentationFault()),
+        Archive("a skin that names its own controller", {{"model.dae", looping}}, ByTime()),
+        Archive("a position offset past its array", {{"model.dae", overrun, false}}, BySegmentationFault()),
+        Archive("the document that sorts first is the broken one", {{"a.dae", model}, {"B.dae", broken}}, BySegmentationFault()),
+        Archive("the manifest names the broken one",
+                {{"manifest.xml", "<dae_root>b.dae</dae_root>"}, {"a.dae", model}, {"b.dae", broken}}, BySegmentationFault()),
+        Archive("a manifest without dae_root", {{"manifest.xml", "<manifest><root>model.dae</root></manifest>"}, {"model.dae", model}},
+                BySegmentationFault()),
+        Archive("an empty dae_root", {{"manifest.xml", "<dae_root></dae_root>"}, {"model.dae", model}}, ByAbort()),
+        Archive("a document that fails its CRC", {{"model.dae", model, false, true}}, ByAbort()),
+        // Read as a plain document, whatever lies in its first bytes.
+        Document("a plain document named .zae",
+                 "<?xml version=\"1.0\"?>\n<!--" + std::string(300, '-') + "-->\n" + broken, BySegmentationFault()),
+    };
+    ExpectOutcomes(files);
+}
+
+// Small files, valid enough that the importer would spend gigabytes or
+// minutes on them: each runs into a bound of its import, which the message
+// names with the file's size.
+TEST_F(ModelLibraryTest, CostlySkinsAndGeometryEndAtABoundOfTheirImport)
+{
+    const std::vector<CraftedFile> files = {
+        Document("40 skins counting 8388608 vertices without weights", SkinsOfWeightCounts(40, 8388608), ByTime()),
+        Document("40 skins of 2000000 joint names after a form feed", SkinsOfFormFeedNames(40, 2000000), ByTime()),
+        Document("40 skins giving one vertex 4194304 weights", SkinsOfOneVertexCount(40, 4194304, false), ByTime()),
+        Document("the skinned model with 30 skins counting 8388608 vertices", SkinnedModelWithWeightCounts(30, 8388608),
+                 ByTime()),
+        // Sized at once past any bound a small file gets.
+        Document("a skin counting 268435456 vertices without weights", SkinsOfWeightCounts(1, 268435456), ByMemory()),
+        Document("a geometry of 5000 triangles bound 1000 times", GeometryBoundManyTimes(1000, 5000), ByTime()),
+        Document("2000 TEXCOORD inputs sharing an offset on 20000 triangles", TexCoordInputsSharingAnOffset(2000, 20000),
+                 ByTime()),
+    };
+    ExpectOutcomes(files);
+}
+
+TEST_F(ModelLibraryTest, CostlyAnimationsArchivesAndInstancesEndAtABoundOfTheirImport)
+{
+    const std::vector<CraftedFile> files = {
+        // The bounds count the entries as the archive's directory sizes them.
+        Archive("8 images naming one entry of 64 MB", ImagesOfZeros(8, 64), ByTime()),
+        Document("a channel of 80000 keys", OneChannelOfManyKeys(80000), ByTime()),
+        Document("400 channels sharing a source of 10000 keys", ChannelsSharingASource(400, 10000), ByTime()),
+        // The importer matches every animated node against every node.
+        Document("20000 flat nodes and 4 animations", FlatNodesAndAnimations(20000, 4), ByTime()),
+        Edited({"40 library nodes each instancing the next twice", {{scenes, InstanceChain(40, 2) + scenes}, {markerGeometry, chainStart}}},
+               ByTime()),
+    };
+    ExpectOutcomes(files);
+}
+
+// The same shapes at the sizes real models reach.
+TEST_F(ModelLibraryTest, CostlyShapesAtTheSizesOfRealModelsLoad)
+{
+    const std::vector<CraftedFile> files = {
+        Document("40 skins counting 65536 vertices without weights", SkinsOfWeightCounts(40, 65536), Loaded()),
+        Document("40 skins of 1000 joint names after a form feed", SkinsOfFormFeedNames(40, 1000), Loaded()),
+        Document("40 skins giving one vertex 1000 weights", SkinsOfOneVertexCount(40, 1000, true), Loaded()),
+        Document("a geometry of 5000 triangles bound 20 times", GeometryBoundManyTimes(20, 5000), Loaded()),
+        Document("20 TEXCOORD inputs sharing an offset on 2000 triangles", TexCoordInputsSharingAnOffset(20, 2000), Loaded()),
+        Archive("2 images naming one entry of 1 MB", ImagesOfZeros(2, 1), Loaded()),
+        Document("a channel of 5000 keys", OneChannelOfManyKeys(5000), Loaded()),
+        Document("20 channels sharing a source of 1000 keys", ChannelsSharingASource(20, 1000), Loaded()),
+        Document("500 flat nodes and 4 animations", FlatNodesAndAnimations(500, 4), Loaded()),
+    };
+    ExpectOutcomes(files);
+}
+
+// One shape on both sides of its bound: the refusal names the bound and the
+// file's size, from which the bound was set.
+TEST_F(ModelLibraryTest, AShapePastItsBoundIsRefusedAndTheSameShapeWithinItLoads)
+{
+    const std::vector<CraftedFile> files = {
+        Document("100 lights in a node built 10,000 times", LightsInANodeBuiltManyTimes(100, 5), ByTime()),
+        Document("100 lights in a node built 100 times", LightsInANodeBuiltManyTimes(100, 3), Loaded(1)),
+    };
+    ExpectOutcomes(files);
+}
+
+// Every channel's bone is found among the nodes by its name, which across
+// many nodes and channels must not cost nodes times channels. The file is in
+// the importer's own binary format, which it reads in one pass: its COLLADA
+// reader would itself match every animated node against every node.
+TEST_F(ModelLibraryTest, FortyThousandAnimatedNodesLoadWithABoneForEach)
+{
+    const unsigned int nodes = 40000;
+    std::unique_ptr<aiScene> scene(new aiScene());
+    aiNode* root = new aiNode("Root");
+    scene->mRootNode = root;
+    root->mNumChildren = nodes;
+    root->mChildren = new aiNode*[nodes];
+    aiAnimation* animation = new aiAnimation();
+    animation->mDuration = 1.0;
+    animation->mTicksPerSecond = 1.0;
+    animation->mNumChannels = nodes;
+    animation->mChannels = new aiNodeAnim*[nodes];
+    for (unsigned int index = 0; index < nodes; ++index)
+    {
+        // Names that sort as their numbers.
+        char name[8];
+        std::snprintf(name, sizeof(name), "N%05u", index);
+        root->mChildren[index] = new aiNode(name);
+        root->mChildren[index]->mParent = root;
+        aiNodeAnim* channel = new aiNodeAnim();
+        channel->mNodeName = aiString(name);
+        channel->mNumPositionKeys = channel->mNumRotationKeys = channel->mNumScalingKeys = 2;
+        channel->mPositionKeys = new aiVectorKey[2]{{0.0, aiVector3D(0, 0, 0)}, {1.0, aiVector3D(1, 0, 0)}};
+        channel->mRotationKeys = new aiQuatKey[2]{{0.0, aiQuaternion()}, {1.0, aiQuaternion()}};
+        channel->mScalingKeys = new aiVectorKey[2]{{0.0, aiVector3D(1, 1, 1)}, {1.0, aiVector3D(1, 1, 1)}};
+        animation->mChannels[index] = channel;
+    }
+    scene->mNumAnimations = 1;
+    scene->mAnimations = new aiAnimation*[1]{animation};
+    const std::string path = TestFilePath("animated-nodes.assbin");
+    Assimp::Exporter exporter;
+    ASSERT_EQ(AI_SUCCESS, exporter.Export(scene.get(), "assbin", path)) << exporter.GetErrorString();
+    scene.reset();
+
+    std::string printed;
+    std::unique_ptr<Model> model = LoadPrinting(path, printed);
+    ASSERT_NE(nullptr, model) << printed;
+    EXPECT_EQ(0u, model->meshes.count);
+    // A bone for each node and one for the root above them.
+    EXPECT_EQ(nodes + 1, model->bones.count);
+    EXPECT_EQ(2u, model->animation.keyFrames.count);
+    EXPECT_EQ(2 * nodes, model->keys.count);
+    ASSERT_EQ(nodes, model->channels.count);
+    for (uint32_t index = 0; index < model->channels.count; ++index)
+    {
+        const Bone* bone = model->channels.buffer[index]->value;
+        ASSERT_EQ('N', bone->name.c_str()[0]) << bone->name.c_str();
+        ASSERT_NE(nullptr, bone->parent);
+        ASSERT_STREQ("Root", bone->parent->name.c_str());
+    }
+    std::remove(path.c_str());
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "models/import/ImportBounds.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// The reasons a model import gives, as the tests expect to read them.
+
+// What follows "Error importing <path>: " up to the end of its line; empty
+// when nothing was reported for the path.
+inline std::string ImportErrorReason(const std::string& printed, const std::string& path)
+{
+    const std::string start = "Error importing " + path + ": ";
+    const std::size_t at = printed.find(start);
+    if (at == std::string::npos)
+        return std::string();
+    const std::size_t from = at + start.size();
+    return printed.substr(from, printed.find('\n', from) - from);
+}
+
+// "a file of N bytes", and for an archive whose entries counted for its
+// bounds, what they hold unpacked.
+inline std::string FileOfSize(uint64_t fileSize, uint64_t countedSize)
+{
+    char text[96];
+    if (countedSize == fileSize)
+        std::snprintf(text, sizeof(text), "a file of %" PRIu64 " bytes", fileSize);
+    else
+        std::snprintf(text, sizeof(text), "a file of %" PRIu64 " bytes (%" PRIu64 " unpacked)", fileSize, countedSize);
+    return text;
+}
+
+inline std::string TimeBoundReason(uint64_t fileSize, uint64_t countedSize)
+{
+    char text[160];
+    std::snprintf(text, sizeof(text), "The import passed its bound of %.2f s of processor time for %s.",
+                  static_cast<double>(BraxEngine::ImportBounds::ProcessorMicroseconds(countedSize)) / 1e6,
+                  FileOfSize(fileSize, countedSize).c_str());
+    return text;
+}
+
+inline std::string MemoryBoundReason(uint64_t fileSize, uint64_t countedSize)
+{
+    char text[160];
+    std::snprintf(text, sizeof(text), "The import passed its bound of %" PRIu64 " MB of memory for %s.",
+                  BraxEngine::ImportBounds::MemoryBytes(countedSize) >> 20, FileOfSize(fileSize, countedSize).c_str());
+    return text;
+}
