@@ -111,9 +111,9 @@ namespace BraxEngine
         }
     }
 
-    void WarmUpImporter()
+    namespace
     {
-        static const char document[] =
+        const char smallDocument[] =
             "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
             "version=\"1.4.1\"><library_geometries><geometry id=\"g\"><mesh><source id=\"p\"><float_array "
             "id=\"a\" count=\"9\">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source=\"#a\" "
@@ -123,21 +123,48 @@ namespace BraxEngine
             "source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles></mesh></geometry></library_geometries>"
             "<library_visual_scenes><visual_scene id=\"s\"><node id=\"n\"><instance_geometry url=\"#g\"/></node>"
             "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>";
+
+        void ImportSmallDocument()
+        {
+            const aiScene* scene = preparedImporter->ReadFileFromMemory(smallDocument, sizeof(smallDocument) - 1,
+                                                                       ModelImportSettings::importSteps, "dae");
+            if (scene != nullptr)
+                preparedExporter->ExportToBlob(scene, "assbin");
+            preparedExporter->FreeBlob();
+            preparedImporter->FreeScene();
+        }
+    }
+
+    void PrepareImporter()
+    {
         preparedImporter = new Assimp::Importer();
         preparedImporter->SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
         preparedExporter = new Assimp::Exporter();
-        const aiScene* scene = preparedImporter->ReadFileFromMemory(document, sizeof(document) - 1,
-                                                                   ModelImportSettings::importSteps, "dae");
-        if (scene != nullptr)
-            preparedExporter->ExportToBlob(scene, "assbin");
-        preparedExporter->FreeBlob();
-        preparedImporter->FreeScene();
+        ImportSmallDocument();
     }
 
-    void RunImportWorker(const ImportProtocol::Request& request, const std::string& path, int output)
+    bool ReadImportRequest(int descriptor, ImportProtocol::Request& request, std::string& path)
+    {
+        if (!DescriptorIO::ReadAll(descriptor, &request, sizeof(request)) || request.pathLength == 0 ||
+            request.pathLength > ImportProtocol::longestPath)
+            return false;
+        path.resize(request.pathLength);
+        return DescriptorIO::ReadAll(descriptor, &path[0], path.size()) && path.find('\0') == std::string::npos;
+    }
+
+    void RunImportWorker(int requests, int output)
     {
         // A worker whose helper is gone has no one to report to.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // Every page a fork writes to is copied on its first touch, which
+        // costs more than the import of a small model: a worker pays that
+        // while it waits for its file instead of after.
+        ImportSmallDocument();
+        ImportProtocol::Request request;
+        std::string path;
+        if (!ReadImportRequest(requests, request, path))
+            _exit(0);
+        close(requests);
         if (!SetBounds(request))
             _exit(ImportProtocol::LimitsNotSet);
         bool written = false;

@@ -6,15 +6,21 @@
 
 namespace BraxEngine
 {
-    // Runs in a fresh fork of the helper: bounds the process by the request,
-    // imports the file as the engine would, and writes the result to output.
-    // Never returns: the process exits with 0 once the whole result is
-    // written, with an ImportProtocol::ExitCode otherwise.
-    // Imports a small document once, so that what the importer sets up on
-    // its first use is done before the helper forks: each worker would
-    // otherwise build its readers, bind the library's symbols and fill its
-    // allocator anew.
-    void WarmUpImporter();
+    // Makes the importer that every worker uses and imports a small document
+    // with it, so that what the importer sets up on its first use (its
+    // readers, the library's symbols, its allocator's pools) is done once,
+    // before the helper forks.
+    void PrepareImporter();
 
-    [[noreturn]] void RunImportWorker(const ImportProtocol::Request& request, const std::string& path, int output);
+    // A request and its path as the engine, or the helper, writes them. False
+    // at the end of the stream or at a request that asks for nothing sensible.
+    bool ReadImportRequest(int descriptor, ImportProtocol::Request& request, std::string& path);
+
+    // Runs in a fork of the helper made before its file is asked for: warms
+    // the importer's pages while it waits, reads its one request from
+    // requests, bounds the process by it, imports the file as the engine
+    // would, and writes the result to output. Never returns: the process
+    // exits with 0 once the whole result is written, or when no request
+    // comes, and with an ImportProtocol::ExitCode otherwise.
+    [[noreturn]] void RunImportWorker(int requests, int output);
 }
