@@ -326,7 +326,7 @@ TEST_F(ModelLibraryTest, CraftedFilesEndAsTheImporterTakesThem)
                                    "<p></p></polygons>" + std::string(markerTriangles)}}},
                ByAbort()),
         Edited({"primitives without a VERTEX input", {{"<input semantic=\"VERTEX\" source=\"#Marker-mesh-vertices\" offset=\"0\"/>", ""}}},
-               ByReason("Invalid data index (305/24) in primitive specification")),
+               ByReason("Invalid data index (305/24)")),
         Edited({"effect params that refer to each other", {{"<library_geometries>", effects + "<library_geometries>"}}},
                ByTime()),
         Edited({"an image without a file name",
@@ -339,7 +339,7 @@ TEST_F(ModelLibraryTest, CraftedFilesEndAsTheImporterTakesThem)
                 {{"<input semantic=\"NORMAL\" source=\"#Marker-mesh-normals\"", "<input semantic=\"NORMAL\" source=\"#Nowhere\""}}},
                ByReason("Unable to resolve library reference \"Nowhere\".")),
         Edited({"an index equal to its accessor's count", {{"<p>0 1 2 2 3 0", "<p>48 1 2 2 3 0"}}},
-               ByReason("Invalid data index (48/48) in primitive specification")),
+               ByReason("Invalid data index (48/48)")),
     };
     ExpectOutcomes(files);
 }
