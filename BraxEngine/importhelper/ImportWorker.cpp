@@ -2,6 +2,7 @@
 
 #include "ModelImportSettings.h"
 #include "import/DescriptorIO.h"
+#include "import/NodeDepth.h"
 
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include <signal.h>
@@ -64,8 +66,50 @@ namespace BraxEngine
                    WriteText(output, text, std::char_traits<char>::length(text));
         }
 
+        // The binary format rebuilds every node's parent from the tree. Some
+        // readers give a node another parent, its bone's in the skeleton
+        // (one lists a skeleton's bones flat under one node): those go beside
+        // the blob, as (node, parent) pairs of indices in the tree's order,
+        // a node before its children.
+        std::vector<ImportProtocol::NodeParent> ParentsOutsideTheTree(const aiNode* root)
+        {
+            std::vector<const aiNode*> nodes;
+            std::vector<std::uint32_t> outside;
+            std::vector<std::pair<const aiNode*, const aiNode*>> pending = {{root, nullptr}};
+            while (!pending.empty())
+            {
+                const auto [node, parent] = pending.back();
+                pending.pop_back();
+                if (node->mParent != parent)
+                    outside.push_back(static_cast<std::uint32_t>(nodes.size()));
+                nodes.push_back(node);
+                for (unsigned int index = node->mNumChildren; index-- > 0;)
+                {
+                    if (node->mChildren[index] != nullptr)
+                        pending.emplace_back(node->mChildren[index], node);
+                }
+            }
+            std::vector<ImportProtocol::NodeParent> parents;
+            if (outside.empty())
+                return parents;
+            std::unordered_map<const aiNode*, std::uint32_t> indices;
+            for (std::uint32_t index = 0; index < nodes.size(); ++index)
+                indices.emplace(nodes[index], index);
+            for (std::uint32_t index : outside)
+            {
+                const aiNode* parent = nodes[index]->mParent;
+                const auto found = indices.find(parent);
+                if (parent == nullptr)
+                    parents.push_back({index, ImportProtocol::noParent});
+                else if (found != indices.end())
+                    parents.push_back({index, found->second});
+            }
+            return parents;
+        }
+
         // The binary format keeps every field the engine reads but the
-        // meshes' names, which the engine's messages use: they go first.
+        // meshes' names, which the engine's messages use, and the parents
+        // above: they go first.
         bool WriteScene(int output, const aiScene* scene, const aiExportDataBlob* blob)
         {
             const std::uint8_t kind = ImportProtocol::Scene;
@@ -79,6 +123,11 @@ namespace BraxEngine
                 if (!WriteText(output, name.C_Str(), name.length))
                     return false;
             }
+            const std::vector<ImportProtocol::NodeParent> parents = ParentsOutsideTheTree(scene->mRootNode);
+            const std::uint64_t parentCount = parents.size();
+            if (!DescriptorIO::WriteAll(output, &parentCount, sizeof(parentCount)) ||
+                !DescriptorIO::WriteAll(output, parents.data(), parents.size() * sizeof(ImportProtocol::NodeParent)))
+                return false;
             const std::uint64_t size = blob->size;
             return DescriptorIO::WriteAll(output, &size, sizeof(size)) &&
                    DescriptorIO::WriteAll(output, blob->data, blob->size);
@@ -100,6 +149,11 @@ namespace BraxEngine
                 const std::uint8_t kind = ImportProtocol::SceneWithoutRoot;
                 return DescriptorIO::WriteAll(output, &kind, sizeof(kind));
             }
+            // The importer read the file by recursion and survived it; the
+            // engine's reader of the scene would not.
+            const unsigned int depth = NodeDepth::OfTree(scene->mRootNode);
+            if (depth > NodeDepth::deepest)
+                return WriteFailure(output, NodeDepth::TooDeep(depth).c_str());
             const aiExportDataBlob* blob = preparedExporter->ExportToBlob(scene, "assbin");
             if (blob == nullptr)
             {

@@ -1,5 +1,6 @@
 #include <BraxEngine/ModelLibrary.h>
 
+#include "RefusedFiles.h"
 #include "import/ChildImport.h"
 #include "import/ImportHelper.h"
 
@@ -21,6 +22,11 @@
 namespace BraxEngine
 {
     BraxCore::Dictionary<ModelDefinition*> ModelLibrary::definitions;
+
+    namespace
+    {
+        RefusedFiles refusals;
+    }
 
     Model* ModelLibrary::LoadFromFile(const char* fileName)
     {
@@ -46,11 +52,22 @@ namespace BraxEngine
             return nullptr;
         }
 
-        std::string error;
-        aiScene* scene = ChildImport::Import(fileName, error);
+        // Taken before the import, so that a file changed meanwhile is
+        // imported again at the next request.
+        const RefusedFiles::Version version = RefusedFiles::VersionOf(fileName);
+        if (const std::string* reason = refusals.Find(fileName, version))
+        {
+            PostError("Error importing %s: %s", fileName, reason->c_str());
+            return nullptr;
+        }
+
+        ChildImport::Failure failure;
+        aiScene* scene = ChildImport::Import(fileName, failure);
         if (scene == nullptr)
         {
-            PostError("Error importing %s: %s", fileName, error.c_str());
+            PostError("Error importing %s: %s", fileName, failure.reason.c_str());
+            if (failure.ofTheFile)
+                refusals.Remember(fileName, version, failure.reason);
             return nullptr;
         }
         ModelDefinition* definition = CreateDefinition(scene);
@@ -71,6 +88,7 @@ namespace BraxEngine
         for (uint32_t index = 0; index < definitions.count; ++index)
             delete definitions.buffer[index]->value;
         definitions.Clear(true);
+        refusals.Clear();
     }
 
     namespace

@@ -12,8 +12,10 @@ namespace BraxEngine
     {
         constexpr std::uint64_t largestRatio = 32;
 
-        // The size the bounds count for the file: its own size, or for a zip
-        // archive the unpacked size of its entries, capped as above.
+        // The size the bounds count for the file: its own size, or for a
+        // model archive (a name ending in ".zae", in any case) the unpacked
+        // size of its entries, capped as above. An archive under another
+        // name, or a document with an archive appended, counts its own size.
         std::uint64_t CountedSize(const char* fileName, std::uint64_t fileSize);
     }
 }

@@ -4,6 +4,8 @@
 #include "ImportBounds.h"
 #include "ImportHelper.h"
 #include "ImportProtocol.h"
+#include "NodeDepth.h"
+#include "SceneBlob.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
@@ -14,6 +16,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -68,12 +72,47 @@ namespace BraxEngine
             return Format("%" PRIu64 " MB", bytes >> 20);
         }
 
-        // "a file of N bytes", with what an archive holds when that counted.
-        std::string FileOf(std::uint64_t fileSize, std::uint64_t countedSize)
+        std::uint64_t pretendedPhysicalMemory = 0;
+
+        std::uint64_t PhysicalMemory()
         {
-            if (countedSize == fileSize)
-                return Format("a file of %" PRIu64 " bytes", fileSize);
-            return Format("a file of %" PRIu64 " bytes (%" PRIu64 " unpacked)", fileSize, countedSize);
+            if (pretendedPhysicalMemory != 0)
+                return pretendedPhysicalMemory;
+            const long pages = sysconf(_SC_PHYS_PAGES);
+            const long pageSize = sysconf(_SC_PAGESIZE);
+            // Unknown: no ceiling below the largest size any file counts for.
+            if (pages <= 0 || pageSize <= 0)
+                return UINT64_MAX;
+            return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+        }
+
+        // The size the bounds count, and how it came to be.
+        struct CountedSize
+        {
+            std::uint64_t file;
+            std::uint64_t unpacked;
+            std::uint64_t counted;
+        };
+
+        CountedSize CountSize(const char* fileName)
+        {
+            CountedSize size;
+            size.file = FileSize(fileName);
+            size.unpacked = ArchiveContent::CountedSize(fileName, size.file);
+            size.counted = std::min(size.unpacked, ImportBounds::LargestCountedSize(PhysicalMemory()));
+            return size;
+        }
+
+        // "a file of N bytes", with what an archive holds when that counted,
+        // and the machine's ceiling when the file reached it.
+        std::string FileOf(const CountedSize& size)
+        {
+            std::string text = Format("a file of %" PRIu64 " bytes", size.file);
+            if (size.unpacked != size.file)
+                text += Format(" (%" PRIu64 " unpacked)", size.unpacked);
+            if (size.counted != size.unpacked)
+                text += Format(" (counted as %" PRIu64 ", the most for this machine's memory)", size.counted);
+            return text;
         }
 
         std::string SignalName(int signal)
@@ -91,6 +130,7 @@ namespace BraxEngine
 
             bool Byte(std::uint8_t& value) { return Take(&value, sizeof(value)); }
             bool Size(std::uint64_t& value) { return Take(&value, sizeof(value)); }
+            bool Bytes(void* values, std::size_t size) { return Take(values, size); }
 
             bool Text(std::string& text)
             {
@@ -111,7 +151,8 @@ namespace BraxEngine
             {
                 if (size > this->left)
                     return false;
-                std::memcpy(value, this->data, size);
+                if (size > 0)
+                    std::memcpy(value, this->data, size);
                 this->data += size;
                 this->left -= size;
                 return true;
@@ -120,176 +161,271 @@ namespace BraxEngine
 
         const char malformedResult[] = "The import process sent a malformed result.";
 
-        // The engine walks a scene's nodes, and the chains of bones made from
-        // them, by recursion: a tree nested deeper than any real model would
-        // overflow the stack of the thread that loads it.
-        const unsigned int deepestNodeTree = 1000;
-
-        unsigned int NodeTreeDepth(const aiNode* root)
+        // The nodes in the tree's order, a node before its children and
+        // children in order: the order of the parents the worker sends.
+        std::vector<aiNode*> NodesInTreeOrder(aiNode* root)
         {
-            std::vector<std::pair<const aiNode*, unsigned int>> pending;
-            if (root != nullptr)
-                pending.emplace_back(root, 1);
-            unsigned int deepest = 0;
+            std::vector<aiNode*> nodes;
+            std::vector<aiNode*> pending = {root};
             while (!pending.empty())
             {
-                const auto [node, depth] = pending.back();
+                aiNode* node = pending.back();
                 pending.pop_back();
-                deepest = std::max(deepest, depth);
-                for (unsigned int index = 0; index < node->mNumChildren; ++index)
+                nodes.push_back(node);
+                for (unsigned int index = node->mNumChildren; index-- > 0;)
                 {
                     if (node->mChildren[index] != nullptr)
-                        pending.emplace_back(node->mChildren[index], depth + 1);
+                        pending.push_back(node->mChildren[index]);
                 }
             }
-            return deepest;
+            return nodes;
         }
 
-        aiScene* ReadScene(ResultReader& reader, std::string& error)
+        // Gives the nodes the parents the importer gave them, which the
+        // binary format rebuilt from the tree. The engine follows a node's
+        // parents by recursion, as deep as it follows the tree: a parent
+        // that would lead further, or round in a circle, is refused.
+        bool RestoreParents(aiNode* root, const std::vector<ImportProtocol::NodeParent>& parents, std::string& error)
         {
+            if (parents.empty())
+                return true;
+            const std::vector<aiNode*> nodes = NodesInTreeOrder(root);
+            for (const ImportProtocol::NodeParent& parent : parents)
+            {
+                if (parent.node >= nodes.size() || parent.node == parent.parent ||
+                    (parent.parent != ImportProtocol::noParent && parent.parent >= nodes.size()))
+                {
+                    error = malformedResult;
+                    return false;
+                }
+                nodes[parent.node]->mParent = parent.parent == ImportProtocol::noParent ? nullptr : nodes[parent.parent];
+            }
+            // The length of each node's chain of parents, found once per node.
+            std::unordered_map<const aiNode*, unsigned int> depths;
+            std::vector<const aiNode*> chain;
+            for (const aiNode* node : nodes)
+            {
+                chain.clear();
+                unsigned int depth = 0;
+                for (const aiNode* link = node; link != nullptr; link = link->mParent)
+                {
+                    const auto known = depths.find(link);
+                    if (known != depths.end())
+                    {
+                        depth = known->second;
+                        break;
+                    }
+                    chain.push_back(link);
+                    if (chain.size() > NodeDepth::deepest)
+                    {
+                        error = NodeDepth::TooDeep(static_cast<unsigned int>(chain.size()));
+                        return false;
+                    }
+                }
+                for (std::size_t index = chain.size(); index-- > 0;)
+                    depths[chain[index]] = ++depth;
+                if (depth > NodeDepth::deepest)
+                {
+                    error = NodeDepth::TooDeep(depth);
+                    return false;
+                }
+            }
+            return true;
+        }
+
+        // A refusal that the same file would meet again.
+        aiScene* RefuseForTheFile(ChildImport::Failure& failure, std::string reason)
+        {
+            failure.reason = std::move(reason);
+            failure.ofTheFile = true;
+            return nullptr;
+        }
+
+        aiScene* ReadScene(ResultReader& reader, ChildImport::Failure& failure)
+        {
+            failure.reason = malformedResult;
             std::uint64_t meshCount;
             // Every name takes at least its length's 8 bytes.
             if (!reader.Size(meshCount) || meshCount > reader.left / 8)
-            {
-                error = malformedResult;
                 return nullptr;
-            }
             std::vector<std::string> names(static_cast<std::size_t>(meshCount));
             for (std::string& name : names)
             {
                 if (!reader.Text(name))
-                {
-                    error = malformedResult;
                     return nullptr;
-                }
             }
+            std::uint64_t parentCount;
+            if (!reader.Size(parentCount) || parentCount > reader.left / sizeof(ImportProtocol::NodeParent))
+                return nullptr;
+            std::vector<ImportProtocol::NodeParent> parents(static_cast<std::size_t>(parentCount));
+            if (!reader.Bytes(parents.data(), parents.size() * sizeof(ImportProtocol::NodeParent)))
+                return nullptr;
             std::uint64_t size;
             if (!reader.Size(size) || size != reader.left || size == 0)
-            {
-                error = malformedResult;
                 return nullptr;
-            }
+            // The importer's reader follows the nodes by recursion: a helper
+            // of another build must not be able to overflow the stack.
+            unsigned int depth;
+            if (!SceneBlob::NodeDepth(reader.data, static_cast<std::size_t>(size), depth))
+                return nullptr;
+            if (depth > NodeDepth::deepest)
+                return RefuseForTheFile(failure, NodeDepth::TooDeep(depth));
             // Kept from one file to the next, since making an importer builds
             // every one of its readers; the scene read is taken from it.
             static Assimp::Importer importer;
             if (importer.ReadFileFromMemory(reader.data, static_cast<std::size_t>(size), 0, "assbin") == nullptr)
             {
-                error = std::string("The imported scene could not be read back: ") + importer.GetErrorString();
+                failure.reason = std::string("The imported scene could not be read back: ") + importer.GetErrorString();
                 return nullptr;
             }
-            aiScene* scene = importer.GetOrphanedScene();
-            const unsigned int depth = NodeTreeDepth(scene->mRootNode);
-            if (depth > deepestNodeTree)
+            std::unique_ptr<aiScene> scene(importer.GetOrphanedScene());
+            std::string error;
+            if (!RestoreParents(scene->mRootNode, parents, error))
             {
-                delete scene;
-                error = Format("The scene's nodes are nested %u deep, deeper than the engine follows (%u).", depth,
-                               deepestNodeTree);
-                return nullptr;
+                if (error == malformedResult)
+                    return nullptr;
+                return RefuseForTheFile(failure, error);
             }
             if (names.size() == scene->mNumMeshes)
             {
                 for (unsigned int index = 0; index < scene->mNumMeshes; ++index)
                     scene->mMeshes[index]->mName.Set(names[index]);
             }
-            return scene;
+            failure.reason.clear();
+            return scene.release();
         }
 
-        aiScene* ReadResult(const std::vector<char>& output, std::string& error)
+        aiScene* ReadResult(const std::vector<char>& output, ChildImport::Failure& failure)
         {
             ResultReader reader(output);
             std::uint8_t kind;
+            failure.reason = malformedResult;
             if (!reader.Byte(kind))
-            {
-                error = malformedResult;
                 return nullptr;
-            }
             if (kind == ImportProtocol::Failure)
             {
-                if (!reader.Text(error))
-                    error = malformedResult;
-                return nullptr;
+                std::string reason;
+                return reader.Text(reason) ? RefuseForTheFile(failure, reason) : nullptr;
             }
             if (kind == ImportProtocol::Scene)
-                return ReadScene(reader, error);
+                return ReadScene(reader, failure);
             // The model library reports it as the scene it cannot make a model of.
             if (kind == ImportProtocol::SceneWithoutRoot && reader.left == 0)
                 return new aiScene();
-            error = malformedResult;
             return nullptr;
         }
 
-        std::string ReasonOfEnd(int status, const std::string& file, const ImportHelper::Request& request)
+        // Signals the import brings on itself, by a fault or by passing a
+        // bound; others come from outside (the system short of memory, a
+        // user), whatever the file.
+        bool RaisedByTheImport(int signal)
+        {
+            switch (signal)
+            {
+            case SIGSEGV:
+            case SIGBUS:
+            case SIGFPE:
+            case SIGILL:
+            case SIGABRT:
+            case SIGTRAP:
+            case SIGSYS:
+            case SIGPROF:
+            case SIGXCPU:
+            case SIGXFSZ:
+                return true;
+            default:
+                return false;
+            }
+        }
+
+        void ReasonOfEnd(int status, const std::string& file, const ImportHelper::Request& request,
+                         ChildImport::Failure& failure)
         {
             if (WIFSIGNALED(status))
             {
                 const int signal = WTERMSIG(status);
+                failure.ofTheFile = RaisedByTheImport(signal);
                 if (signal == SIGPROF)
-                    return Format("The import passed its bound of %.2f s of processor time for %s.",
-                                  static_cast<double>(request.processorMicroseconds) / 1e6, file.c_str());
-                return Format("The import process was ended by signal %d (%s).", signal, SignalName(signal).c_str());
+                    failure.reason = Format("The import passed its bound of %.2f s of processor time for %s.",
+                                            static_cast<double>(request.processorMicroseconds) / 1e6, file.c_str());
+                else
+                    failure.reason = Format("The import process was ended by signal %d (%s).", signal,
+                                            SignalName(signal).c_str());
+                return;
             }
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             switch (code)
             {
             case ImportProtocol::OutOfMemory:
-                return Format("The import passed its bound of %s of memory for %s.",
-                              Megabytes(request.memoryBytes).c_str(), file.c_str());
+                failure.ofTheFile = true;
+                failure.reason = Format("The import passed its bound of %s of memory for %s.",
+                                        Megabytes(request.memoryBytes).c_str(), file.c_str());
+                return;
             case ImportProtocol::LimitsNotSet:
-                return "The import process could not set its bounds.";
+                failure.reason = "The import process could not set its bounds.";
+                return;
             case ImportProtocol::ResultNotWritten:
-                return "The import process could not write its result.";
+                failure.reason = "The import process could not write its result.";
+                return;
             default:
-                return Format("The import process ended with code %d.", code);
+                failure.reason = Format("The import process ended with code %d.", code);
+                return;
             }
         }
     }
 
-    aiScene* ChildImport::Import(const char* fileName, std::string& error)
+    void ChildImport::SetPhysicalMemory(std::uint64_t bytes)
     {
-        const std::uint64_t fileSize = FileSize(fileName);
-        const std::uint64_t countedSize = ArchiveContent::CountedSize(fileName, fileSize);
+        pretendedPhysicalMemory = bytes;
+    }
+
+    aiScene* ChildImport::Import(const char* fileName, Failure& failure)
+    {
+        failure = Failure();
+        const CountedSize size = CountSize(fileName);
         ImportHelper::Request request;
         request.path = AbsolutePath(fileName);
-        request.processorMicroseconds = ImportBounds::ProcessorMicroseconds(countedSize);
-        request.memoryBytes = ImportBounds::MemoryBytes(countedSize);
-        request.wallClockMilliseconds = ImportBounds::WallClockMilliseconds(countedSize);
+        request.processorMicroseconds = ImportBounds::ProcessorMicroseconds(size.counted);
+        request.memoryBytes = ImportBounds::MemoryBytes(size.counted);
+        request.wallClockMilliseconds = ImportBounds::WallClockMilliseconds(size.counted);
         // The scene read back is no larger than what the worker could hold.
         request.largestResult = request.memoryBytes;
         if (request.path.size() > ImportProtocol::longestPath)
         {
-            error = "The path is too long.";
+            failure.reason = "The path is too long.";
             return nullptr;
         }
 
         const ImportHelper::Result result = ImportHelper::Run(request);
-        const std::string file = FileOf(fileSize, countedSize);
+        const std::string file = FileOf(size);
         switch (result.outcome)
         {
         case ImportHelper::Outcome::Ended:
             if (WIFEXITED(result.waitStatus) && WEXITSTATUS(result.waitStatus) == 0)
-                return ReadResult(result.output, error);
-            error = ReasonOfEnd(result.waitStatus, file, request);
+                return ReadResult(result.output, failure);
+            ReasonOfEnd(result.waitStatus, file, request, failure);
             return nullptr;
         case ImportHelper::Outcome::NotStarted:
-            error = Format("The import helper %s could not be started: %s.", ImportHelper::Program().c_str(),
-                           std::strerror(result.error));
+            failure.reason = Format("The import helper %s could not be started: %s.", ImportHelper::Program().c_str(),
+                                    std::strerror(result.error));
             return nullptr;
         case ImportHelper::Outcome::NoWorker:
-            error = Format("The import helper could not start a process for the file: %s.",
-                           std::strerror(result.error));
+            failure.reason = Format("The import helper could not start a process for the file: %s.",
+                                    std::strerror(result.error));
             return nullptr;
         case ImportHelper::Outcome::TimedOut:
-            error = Format("The import took more than %" PRIu64 " s of wall-clock time for %s and was stopped.",
-                           request.wallClockMilliseconds / 1000, file.c_str());
+            failure.reason = Format("The import took more than %" PRIu64 " s of wall-clock time for %s and was stopped.",
+                                    request.wallClockMilliseconds / 1000, file.c_str());
             return nullptr;
         case ImportHelper::Outcome::TooLarge:
-            error = Format("The import's result grew past its bound of %s for %s and was stopped.",
-                           Megabytes(request.largestResult).c_str(), file.c_str());
+            failure.ofTheFile = true;
+            failure.reason = Format("The import's result grew past its bound of %s for %s and was stopped.",
+                                    Megabytes(request.largestResult).c_str(), file.c_str());
             return nullptr;
         case ImportHelper::Outcome::Lost:
             break;
         }
-        error = "The import helper stopped unexpectedly.";
+        failure.reason = "The import helper stopped unexpectedly.";
         return nullptr;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct aiScene;
@@ -12,10 +13,25 @@ namespace BraxEngine
     // binary format.
     namespace ChildImport
     {
+        struct Failure
+        {
+            // The importer's own text, or the bound, signal or failure that
+            // ended the import.
+            std::string reason;
+            // The same file, unchanged, would be refused the same way again:
+            // the importer's error, a bound it passed, a signal of the
+            // import's own, a scene nested too deep. False where the machine
+            // or the helper failed the import.
+            bool ofTheFile = false;
+        };
+
         // The scene, which the caller deletes (without a root node when the
-        // importer made none); null with the reason in error:
-        // the importer's own text, or the bound, signal or failure that ended
-        // the import.
-        aiScene* Import(const char* fileName, std::string& error);
+        // importer made none); null, with the failure.
+        aiScene* Import(const char* fileName, Failure& failure);
+
+        // The machine's physical memory, from which the ceiling of every
+        // file's bounds follows. A test may pretend to another; 0 brings the
+        // machine's own back.
+        void SetPhysicalMemory(std::uint64_t bytes);
     }
 }

@@ -14,8 +14,9 @@
 //
 // A worker's result is a Failure (the importer's error text), a scene
 // without a root node, which the binary format cannot hold, or a Scene: the
-// names of the scene's meshes, which the binary format drops, then the scene
-// in the importer's binary format.
+// names of the scene's meshes and the parents of the nodes whose parent is
+// not the one above them in the tree, both of which the binary format drops,
+// then the scene in the importer's binary format.
 namespace BraxEngine
 {
     namespace ImportProtocol
@@ -51,6 +52,16 @@ namespace BraxEngine
             SceneWithoutRoot = 'R',
             Scene = 'S',
         };
+
+        // A node's parent where it is not the node above it in the tree; both
+        // are indices of the nodes in the tree's order, a node before its
+        // children and children in order, the root 0.
+        struct NodeParent
+        {
+            std::uint32_t node;
+            std::uint32_t parent;
+        };
+        constexpr std::uint32_t noParent = 0xFFFFFFFF;
 
         // The worker's own exits other than 0.
         enum ExitCode
