@@ -3,11 +3,15 @@
 #include "ImportReasons.h"
 #include "TestZip.h"
 
+#include "models/import/NodeDepth.h"
+
 #include <BraxEngine/Bone.h>
 #include <BraxEngine/Model.h>
 
 #include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,6 +70,8 @@ namespace
         std::string document;
         std::vector<TestZipEntry> entries;
         Outcome outcome;
+        // The file name's extension, from which the importer picks its reader.
+        std::string extension = "";
     };
 
     CraftedFile Edited(const Edit& edit, const Outcome& outcome)
@@ -76,6 +82,42 @@ namespace
     CraftedFile Document(const char* name, const std::string& document, const Outcome& outcome)
     {
         return {name, document, {}, outcome};
+    }
+
+    // A DirectX file of frames nested `depth` deep, in text, or in text
+    // compressed as MSZIP blocks: each block of at most 32,786 bytes a raw
+    // deflate stream that may refer to the block before it.
+    CraftedFile NestedDirectXFrames(const char* name, int depth, bool compressed, const Outcome& outcome)
+    {
+        const std::string frames = Repeat("Frame{", depth) + Repeat("}", depth);
+        if (!compressed)
+            return {name, "xof 0303txt 0032\n" + frames, {}, outcome, ".x"};
+        std::string file = "xof 0303tzip0032";
+        // The unpacked size and two bytes that the reader skips.
+        file += std::string(6, '\0');
+        const std::size_t blockSize = 32786;
+        for (std::size_t at = 0; at < frames.size(); at += blockSize)
+        {
+            z_stream stream = {};
+            EXPECT_EQ(Z_OK, deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY));
+            if (at > 0)
+            {
+                EXPECT_EQ(Z_OK, deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(frames.data() + at - blockSize),
+                                                     static_cast<uInt>(blockSize)));
+            }
+            const std::string block = frames.substr(at, blockSize);
+            std::string packed(deflateBound(&stream, static_cast<uLong>(block.size())), '\0');
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+            stream.avail_in = static_cast<uInt>(block.size());
+            stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+            stream.avail_out = static_cast<uInt>(packed.size());
+            EXPECT_EQ(Z_STREAM_END, deflate(&stream, Z_FINISH));
+            packed.resize(stream.total_out);
+            deflateEnd(&stream);
+            const uint16_t length = static_cast<uint16_t>(packed.size());
+            file += std::string(reinterpret_cast<const char*>(&length), 2) + "CK" + packed;
+        }
+        return {name, file, {}, outcome, ".x"};
     }
 
     CraftedFile Archive(const char* name, const std::vector<TestZipEntry>& entries, const Outcome& outcome)
@@ -89,7 +131,8 @@ namespace
     {
         SCOPED_TRACE(file.name);
         const bool archived = !file.entries.empty();
-        const std::string path = TestFilePath(("crafted" + std::to_string(index) + (archived ? ".zae" : ".dae")).c_str());
+        const std::string extension = !file.extension.empty() ? file.extension : archived ? ".zae" : ".dae";
+        const std::string path = TestFilePath(("crafted" + std::to_string(index) + extension).c_str());
         if (archived)
         {
             ASSERT_TRUE(WriteTestZip(path, file.entries));
@@ -259,6 +302,7 @@ TEST_F(ModelLibraryTest, CraftedFilesEndAsTheImporterTakesThem)
         "</profile_COMMON></effect></library_effects>"
         "<library_materials><material id=\"Looped\"><instance_effect url=\"#Looping\"/></material></library_materials>";
     const std::string nested = Repeat("<node>", 8000) + Repeat("</node>", 8000);
+    const std::string tooDeep = NodeDepth::TooDeep(7000);
 
     const std::vector<CraftedFile> files = {
         // Nesting and instancing.
@@ -269,6 +313,10 @@ TEST_F(ModelLibraryTest, CraftedFilesEndAsTheImporterTakesThem)
         // The importer reads it; the engine, which walks nodes by recursion, does not.
         Edited({"999 nested nodes", {{markerGeometry, Repeat("<node>", 999) + std::string(markerGeometry) + Repeat("</node>", 999)}}},
                ByReason("The scene's nodes are nested 1001 deep, deeper than the engine follows (1000).")),
+        // Read by the importer, refused by the import before it goes to the
+        // engine, whose reader of the scene would overflow its stack.
+        NestedDirectXFrames("DirectX text frames 7,000 deep", 7000, false, ByReason(tooDeep.c_str())),
+        NestedDirectXFrames("the same, MSZIP-compressed", 7000, true, ByReason(tooDeep.c_str())),
         Edited(selfInstancing, BySegmentationFault()),
         Edited({"two nodes that instance each other",
                 {{markerNode, "<node id=\"A\"><instance_node url=\"#B\"/></node><node id=\"B\"><instance_node url=\"#A\"/></node>" +

@@ -197,16 +197,15 @@ namespace
     }
 }
 
-// The helper hands back the scene that the importer makes in this process,
-// so every model is built alike either way, to the bit. Both definitions
-// have their tangents made by the model library, the same way.
-TEST_F(ModelLibraryTest, EveryModelOfTheDataFolderImportsAsInThisProcess)
+namespace
 {
-    const std::vector<std::string> files = DataModelFiles();
-    ASSERT_GE(files.size(), 18u);
-    for (const std::string& path : files)
+    // The helper hands back the scene that the importer makes in this
+    // process, so the model is built alike either way, to the bit. Both
+    // definitions have their tangents made by the model library, the same
+    // way. The helper's definition is left in the library. The game's
+    // meshes all have names, which its messages use.
+    void ExpectImportedAsInThisProcess(const std::string& path, bool namedMeshes = true)
     {
-        SCOPED_TRACE(path);
         std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
         ASSERT_NE(nullptr, model);
         const BraxCore::SearchResult found = ModelLibrary::definitions.Find(path.c_str());
@@ -224,20 +223,52 @@ TEST_F(ModelLibraryTest, EveryModelOfTheDataFolderImportsAsInThisProcess)
         ExpectSameDefinitions(helperDefinition, inProcessDefinition.get());
 
         // The binary format drops the meshes' names, which the helper sends beside it.
-        std::string error;
-        std::unique_ptr<aiScene> helperScene(ChildImport::Import(path.c_str(), error));
-        ASSERT_NE(nullptr, helperScene) << error;
+        ChildImport::Failure failure;
+        std::unique_ptr<aiScene> helperScene(ChildImport::Import(path.c_str(), failure));
+        ASSERT_NE(nullptr, helperScene) << failure.reason;
         ASSERT_EQ(scene->mNumMeshes, helperScene->mNumMeshes);
         for (unsigned int mesh = 0; mesh < scene->mNumMeshes; ++mesh)
         {
-            EXPECT_GT(scene->mMeshes[mesh]->mName.length, 0u) << mesh;
+            EXPECT_EQ(namedMeshes, scene->mMeshes[mesh]->mName.length > 0) << mesh;
             EXPECT_STREQ(scene->mMeshes[mesh]->mName.C_Str(), helperScene->mMeshes[mesh]->mName.C_Str()) << mesh;
         }
+    }
+}
 
-        inProcessModel.reset();
-        inProcessDefinition.reset();
-        model.reset();
+TEST_F(ModelLibraryTest, EveryModelOfTheDataFolderImportsAsInThisProcess)
+{
+    const std::vector<std::string> files = DataModelFiles();
+    ASSERT_GE(files.size(), 18u);
+    for (const std::string& path : files)
+    {
+        SCOPED_TRACE(path);
+        ExpectImportedAsInThisProcess(path);
         ModelLibrary::Shutdown();
+    }
+}
+
+// One of the importer's readers lists a skeleton's bones flat under one node
+// and gives each node its parent in the skeleton apart from the tree. The
+// helper sends those parents beside the scene, and the model's bones form the
+// skeleton's chains as they do when the importer runs in this process.
+TEST_F(ModelLibraryTest, AnMdlSkeletonKeepsItsChainsThroughTheHelper)
+{
+    const std::string path = "/usr/share/assimp/models/MDL/MDL (HL1)/man.mdl";
+    ExpectImportedAsInThisProcess(path, false);
+    std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
+    ASSERT_NE(nullptr, model);
+    const std::pair<const char*, const char*> chains[] = {
+        {"Pelvis", "Root"},  {"RightLeg", "Pelvis"}, {"LeftLeg", "Pelvis"}, {"Spine", "Pelvis"},
+        {"RightArm", "Spine"}, {"LeftArm", "Spine"}, {"Neck", "Spine"},
+    };
+    for (const auto& [bone, parent] : chains)
+    {
+        SCOPED_TRACE(bone);
+        const BraxCore::SearchResult found = model->bones.Find(bone);
+        ASSERT_TRUE(found.exists);
+        const Bone* parentBone = model->bones.buffer[found.index]->value->parent;
+        ASSERT_NE(nullptr, parentBone);
+        EXPECT_STREQ(parent, parentBone->name.c_str());
     }
 }
 

@@ -2,18 +2,26 @@
 #include "ImportReasons.h"
 #include "TestPNG.h"
 
+#include "TestZip.h"
+
+#include "models/import/ChildImport.h"
 #include "models/import/ImportHelper.h"
 #include "models/import/ImportProtocol.h"
+#include "models/import/NodeDepth.h"
 
 #include <BraxEngine/Model.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace BraxEngine;
@@ -30,6 +38,7 @@ namespace
         void TearDown() override
         {
             ImportHelper::SetProgram("");
+            ChildImport::SetPhysicalMemory(0);
             ModelLibraryTest::TearDown();
         }
     };
@@ -42,17 +51,12 @@ namespace
         return std::string(reinterpret_cast<const char*>(&header), sizeof(header)) + data;
     }
 
-    // The bytes as octal escapes, for printf.
-    std::string Escaped(const std::string& bytes)
+    std::string Executable(const std::string& name, const std::string& script)
     {
-        std::string escapes;
-        for (unsigned char byte : bytes)
-        {
-            char escape[8];
-            std::snprintf(escape, sizeof(escape), "\\%03o", byte);
-            escapes += escape;
-        }
-        return escapes;
+        const std::string path = TestFilePath(name.c_str());
+        std::ofstream(path, std::ios::binary) << "#!/bin/sh\n" << script;
+        EXPECT_EQ(0, chmod(path.c_str(), 0700));
+        return path;
     }
 
     // An executable stand-in for the helper: answers are the bytes it writes
@@ -60,12 +64,76 @@ namespace
     // again.
     std::string WriteStandIn(const char* name, const std::string& answers)
     {
-        const std::string path = TestFilePath(name);
-        std::ofstream(path, std::ios::binary) << "#!/bin/sh\n"
-                                              << (answers.empty() ? "" : "printf '" + Escaped(answers) + "' >&3\n")
-                                              << "exec cat <&3 >/dev/null\n";
-        EXPECT_EQ(0, chmod(path.c_str(), 0700));
-        return path;
+        const std::string answersPath = TestFilePath((std::string(name) + ".answers").c_str());
+        std::ofstream(answersPath, std::ios::binary) << answers;
+        return Executable(name, "cat '" + answersPath + "' >&3\nexec cat <&3 >/dev/null\n");
+    }
+
+    // A stand-in that answers every request alike and counts them in a
+    // file, one line each. It reads each request whole, which for these
+    // tests' paths is a fixed number of bytes.
+    std::string WriteCountingStandIn(const char* name, const std::string& modelPath, const std::string& answer,
+                                     const std::string& countPath)
+    {
+        const std::string answerPath = TestFilePath((std::string(name) + ".answer").c_str());
+        std::ofstream(answerPath, std::ios::binary) << answer;
+        const std::string requestSize = std::to_string(sizeof(ImportProtocol::Request) + modelPath.size());
+        return Executable(name, "while [ \"$(head -c " + requestSize + " <&3 | wc -c)\" -eq " + requestSize +
+                                    " ]; do echo >> '" + countPath + "'; cat '" + answerPath + "' >&3; done\n");
+    }
+
+    int LinesOf(const std::string& path)
+    {
+        const std::string text = ReadTestFile(path);
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
+
+    template <typename T>
+    void Append(std::string& bytes, const T& value)
+    {
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    }
+
+    // A scene in the importer's binary format, as a helper would send it:
+    // a chain of `depth` unnamed nodes, nothing else.
+    std::string NestedSceneBlob(unsigned int depth)
+    {
+        std::string blob = "ASSIMP.binary-dump.";
+        blob.resize(44, ' ');
+        // Version 1.0, then the writer's flags; neither shortened nor compressed.
+        for (uint32_t word : {1u, 0u, 0u, 0x15u})
+            Append(blob, word);
+        blob.resize(512, '\0');
+        // Each node holds its name's length, its transformation and its three
+        // counts, 80 bytes, then its child's chunk of 8 bytes and more.
+        const uint64_t nodeChunks = 88ull * depth;
+        Append(blob, uint32_t(0x1239));
+        Append(blob, static_cast<uint32_t>(7 * 4 + nodeChunks));
+        blob.append(7 * 4, '\0');
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        for (unsigned int level = 0; level < depth; ++level)
+        {
+            Append(blob, uint32_t(0x123c));
+            Append(blob, static_cast<uint32_t>(nodeChunks - 88ull * level - 8));
+            Append(blob, uint32_t(0));
+            Append(blob, identity);
+            Append(blob, uint32_t(level + 1 < depth ? 1 : 0));
+            Append(blob, uint64_t(0));
+        }
+        return blob;
+    }
+
+    // What a worker that imported a scene sends, then its end.
+    std::string SceneAnswer(const std::string& blob, const std::vector<ImportProtocol::NodeParent>& parents = {})
+    {
+        std::string result(1, static_cast<char>(ImportProtocol::Scene));
+        Append(result, uint64_t(0));
+        Append(result, static_cast<uint64_t>(parents.size()));
+        for (const ImportProtocol::NodeParent& parent : parents)
+            Append(result, parent);
+        Append(result, static_cast<uint64_t>(blob.size()));
+        result += blob;
+        return Frame(ImportProtocol::Data, static_cast<uint32_t>(result.size()), result) + Frame(ImportProtocol::End, 0);
     }
 
     // The real helper, back in place, imports the file again.
@@ -135,6 +203,8 @@ TEST_F(ImportHelperTest, AWorkerThatEndedBadlyIsReportedByHowItEnded)
         EXPECT_EQ(nullptr, model);
         EXPECT_EQ(c.reason, ImportErrorReason(printed, path));
         EXPECT_EQ(0u, ModelLibrary::definitions.count);
+        // Forgets what the stand-in refused.
+        ModelLibrary::Shutdown();
     }
     ExpectTheBuiltHelperLoads(path);
 }
@@ -154,4 +224,168 @@ TEST_F(ImportHelperTest, AHelperThatNeverAnswersIsStoppedByTheWallClock)
               ImportErrorReason(printed, path));
     EXPECT_EQ(0u, ModelLibrary::definitions.count);
     ExpectTheBuiltHelperLoads(TestModelPath("static-two-meshes.dae"));
+}
+
+// A scene nested deeper than the engine follows is refused before the
+// importer's reader, which recurses once a level, reads it: a helper of
+// another build must not crash the engine either. What the blob says of its
+// nesting is checked against the chunks' sizes, and so are the parents sent
+// beside it, which the engine follows by recursion too.
+TEST_F(ImportHelperTest, AHelpersSceneIsReadBackOnlyWhenTheEngineCanFollowIt)
+{
+    const std::string path = TestModelPath("static-two-meshes.dae");
+    std::string compressed = NestedSceneBlob(3);
+    compressed[62] = 1;
+    std::string overrun = NestedSceneBlob(3);
+    // The root's chunk ends within its child's.
+    overrun.replace(512 + 8 + 28 + 4, 4, std::string("\x58\0\0\0", 4));
+    const char malformed[] = "The import process sent a malformed result.";
+    struct Case
+    {
+        const char* name;
+        std::string answer;
+        std::string reason;   // empty: loads
+    };
+    const Case cases[] = {
+        {"nodes 7,000 deep", SceneAnswer(NestedSceneBlob(7000)), NodeDepth::TooDeep(7000)},
+        {"nodes 1,001 deep", SceneAnswer(NestedSceneBlob(1001)), NodeDepth::TooDeep(1001)},
+        {"nodes 1,000 deep", SceneAnswer(NestedSceneBlob(1000)), ""},
+        {"a compressed scene", SceneAnswer(compressed), malformed},
+        {"a node whose chunk ends before its child's", SceneAnswer(overrun), malformed},
+        {"two nodes each other's parent", SceneAnswer(NestedSceneBlob(3), {{1, 2}, {2, 1}}), NodeDepth::TooDeep(1001)},
+        {"a parent past the nodes", SceneAnswer(NestedSceneBlob(3), {{1, 3}}), malformed},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ImportHelper::SetProgram(WriteStandIn(("blob-helper" + std::to_string(index++)).c_str(), c.answer));
+        std::string printed;
+        std::unique_ptr<Model> model = LoadPrinting(path, printed);
+        EXPECT_EQ(c.reason, ImportErrorReason(printed, path));
+        EXPECT_EQ(c.reason.empty(), model != nullptr);
+        model.reset();
+        ModelLibrary::Shutdown();
+    }
+}
+
+// A file is refused again at once, with the same reason, while it stays as
+// it was, when the reason lies in the file: the stand-in counts the imports
+// asked of it. A refusal that came of the machine or the helper is not
+// remembered, and a file that changed is imported again.
+TEST_F(ImportHelperTest, ARefusalOfTheFileIsRememberedWhileTheFileIsUnchanged)
+{
+    const std::string path = TestFilePath("refused.dae");
+    const std::string model = ReadTestFile(TestModelPath("static-two-meshes.dae"));
+    const std::string ended = Frame(ImportProtocol::End, SIGSEGV);
+    const std::string importerError = std::string(1, static_cast<char>(ImportProtocol::Failure)) +
+                                      std::string("\x0f\0\0\0\0\0\0\0", 8) + "Not a COLLADA.!";
+    struct Case
+    {
+        const char* name;
+        std::string answer;
+        bool remembered;
+    };
+    const Case cases[] = {
+        {"a worker that faulted", ended, true},
+        {"the importer's own error", Frame(ImportProtocol::Data, 24, importerError) + Frame(ImportProtocol::End, 0), true},
+        {"a memory bound passed", Frame(ImportProtocol::End, ImportProtocol::OutOfMemory << 8), true},
+        {"a scene too deep", SceneAnswer(NestedSceneBlob(1001)), true},
+        {"a worker killed from outside", Frame(ImportProtocol::End, SIGKILL), false},
+        {"a worker that could not set its bounds", Frame(ImportProtocol::End, ImportProtocol::LimitsNotSet << 8), false},
+        {"no worker", Frame(ImportProtocol::NoWorker, EAGAIN), false},
+        {"a malformed result", Frame(ImportProtocol::End, 0), false},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary) << model;
+        const std::string count = TestFilePath(("requests" + std::to_string(index)).c_str());
+        std::remove(count.c_str());
+        ImportHelper::SetProgram(
+            WriteCountingStandIn(("counting-helper" + std::to_string(index++)).c_str(), path, c.answer, count));
+        std::string first, second, printed;
+        EXPECT_EQ(nullptr, LoadPrinting(path, first));
+        EXPECT_EQ(nullptr, LoadPrinting(path, second));
+        EXPECT_NE("", ImportErrorReason(first, path));
+        EXPECT_EQ(ImportErrorReason(first, path), ImportErrorReason(second, path));
+        EXPECT_EQ(c.remembered ? 1 : 2, LinesOf(count));
+
+        // A new modification time makes it another file.
+        const timespec times[2] = {{0, UTIME_OMIT}, {1, 0}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0));
+        EXPECT_EQ(nullptr, LoadPrinting(path, printed));
+        EXPECT_EQ(c.remembered ? 2 : 3, LinesOf(count));
+        EXPECT_EQ(0u, ModelLibrary::definitions.count);
+        ModelLibrary::Shutdown();
+    }
+    // A missing file is never remembered.
+    std::remove(path.c_str());
+    const std::string count = TestFilePath("requests-missing");
+    std::remove(count.c_str());
+    ImportHelper::SetProgram(WriteCountingStandIn("counting-helper-missing", path, ended, count));
+    std::string printed;
+    EXPECT_EQ(nullptr, LoadPrinting(path, printed));
+    EXPECT_EQ(nullptr, LoadPrinting(path, printed));
+    EXPECT_EQ(2, LinesOf(count));
+}
+
+// The size from which a file's bounds follow: its own, or for a model
+// archive alone what its entries hold unpacked, and never more than the
+// machine's memory allows. The stand-ins tell the bound the import passed.
+TEST_F(ImportHelperTest, AFilesBoundsFollowFromTheSizeItCountsFor)
+{
+    const std::string document = ReadTestFile(TestModelPath("static-two-meshes.dae"));
+    const std::string zipPath = TestFilePath("archive-part.zip");
+    TestZipEntry zeros{"zeros.png", ""};
+    zeros.zeros = 64u << 20;
+    ASSERT_TRUE(WriteTestZip(zipPath, {{"model.dae", document}, zeros}));
+    const std::string withArchive = document + ReadTestFile(zipPath);
+    const uint64_t size = withArchive.size();
+    const uint64_t unpacked = std::min<uint64_t>(document.size() + (64u << 20), 32 * size);
+    // Half the memory then leaves the fixed bound and 100 bytes' worth.
+    const uint64_t smallMachine = 2 * (ImportBounds::fixedBytes + ImportBounds::bytesPerByte * 100);
+    const std::string capped = " (counted as 100, the most for this machine's memory)";
+
+    struct Case
+    {
+        const char* name;
+        uint64_t physicalMemory;   // 0: the machine's own
+        uint64_t counted;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"appended.dae", 0, size, FileOfSize(size, size)},
+        {"appended.zip", 0, size, FileOfSize(size, size)},
+        {"appended.zae", 0, unpacked, FileOfSize(size, unpacked)},
+        {"APPENDED.ZAE", 0, unpacked, FileOfSize(size, unpacked)},
+        {"capped.dae", smallMachine, 100, FileOfSize(size, size) + capped},
+        {"capped.zae", smallMachine, 100, FileOfSize(size, unpacked) + capped},
+    };
+    const std::string timeHelper = WriteStandIn("time-helper", Frame(ImportProtocol::End, SIGPROF));
+    const std::string memoryHelper = WriteStandIn("memory-helper", Frame(ImportProtocol::End, ImportProtocol::OutOfMemory << 8));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = TestFilePath(c.name);
+        std::ofstream(path, std::ios::binary) << withArchive;
+        ChildImport::SetPhysicalMemory(c.physicalMemory);
+        char time[64];
+        std::snprintf(time, sizeof(time), "%.2f", static_cast<double>(ImportBounds::ProcessorMicroseconds(c.counted)) / 1e6);
+        const std::string memory = std::to_string(ImportBounds::MemoryBytes(c.counted) >> 20);
+        const std::pair<std::string, std::string> helpers[] = {
+            {timeHelper, "The import passed its bound of " + std::string(time) + " s of processor time for " + c.file + "."},
+            {memoryHelper, "The import passed its bound of " + memory + " MB of memory for " + c.file + "."},
+        };
+        for (const auto& [helper, reason] : helpers)
+        {
+            ImportHelper::SetProgram(helper);
+            std::string printed;
+            EXPECT_EQ(nullptr, LoadPrinting(path, printed));
+            EXPECT_EQ(reason, ImportErrorReason(printed, path));
+            ModelLibrary::Shutdown();
+        }
+        std::remove(path.c_str());
+    }
 }

@@ -140,7 +140,9 @@ TEST_F(ModelLibraryTest, FilesThatAreNotModelsFailAndAreNotCached)
         if (std::string(c.name) != "vantrel-missing.dae")
             WriteFile(path, c.bytes);
 
-        // Twice: a failure is imported, and reported, again every time.
+        // Twice: each is reported again with the same words (a file the
+        // importer refused, without a second import while it is unchanged;
+        // a missing file, imported again) and nothing is kept of it.
         for (int attempt = 0; attempt < 2; ++attempt)
         {
             testing::internal::CaptureStdout();
