@@ -19,7 +19,9 @@ namespace BraxEngine
     public:
         // A new model of the file, owned by the caller, who deletes it before
         // Shutdown; null, with a message, when the file cannot be imported.
-        // Files are known by their name exactly as given.
+        // Files are known by their name exactly as given. A file refused for
+        // what it holds is refused again with the same message, without
+        // another import, until it changes or the library shuts down.
         static Model* LoadFromFile(const char* fileName);
 
         // Deletes every definition, whatever still uses it.
