@@ -19,7 +19,8 @@ namespace BraxEngine
     namespace
     {
         // Reads what the worker wrote: its importer's error, or the names of
-        // the meshes and the scene in the binary format.
+        // the meshes, the parents outside the tree and the scene in the
+        // binary format.
         class ResultReader
         {
         public:
