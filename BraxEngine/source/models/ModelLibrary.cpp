@@ -50,7 +50,9 @@ namespace BraxEngine
         aiScene* scene = ChildImport::Import(fileName, error);
         if (scene == nullptr)
         {
-            PostError("Error importing %s: %s", fileName, error.c_str());
+            // No reason: one told before for every load (a missing helper).
+            if (!error.empty())
+                PostError("Error importing %s: %s", fileName, error.c_str());
             return nullptr;
         }
         ModelDefinition* definition = CreateDefinition(scene);

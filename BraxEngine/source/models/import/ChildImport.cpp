@@ -207,6 +207,8 @@ namespace BraxEngine
             {
                 if (!reader.Text(error))
                     error = malformedResult;
+                else if (error.empty())
+                    error = "The importer gave no reason.";
                 return nullptr;
             }
             if (kind == ImportProtocol::Scene)
@@ -266,21 +268,39 @@ namespace BraxEngine
         switch (result.outcome)
         {
         case ImportHelper::Outcome::Ended:
+        {
             if (WIFEXITED(result.waitStatus) && WEXITSTATUS(result.waitStatus) == 0)
                 return ReadResult(result.output, error);
-            error = ReasonOfEnd(result.waitStatus, file, request);
+            // Named as the worker really ran: the hard limits it inherited
+            // may have lowered them.
+            ImportHelper::Request applied = request;
+            applied.processorMicroseconds = result.processorMicroseconds;
+            applied.memoryBytes = result.memoryBytes;
+            error = ReasonOfEnd(result.waitStatus, file, applied);
             return nullptr;
+        }
         case ImportHelper::Outcome::NotStarted:
-            error = Format("The import helper %s could not be started: %s.", ImportHelper::Program().c_str(),
-                           std::strerror(result.error));
+        {
+            // Told once, not once for each of the game's hundreds of model
+            // requests: an empty reason is reported by no one.
+            static std::string reportedProgram;
+            if (ImportHelper::Program() == reportedProgram)
+            {
+                error.clear();
+                return nullptr;
+            }
+            reportedProgram = ImportHelper::Program();
+            error = Format("The import helper %s could not be started: %s. No model can be loaded.",
+                           ImportHelper::Program().c_str(), std::strerror(result.error));
             return nullptr;
+        }
         case ImportHelper::Outcome::NoWorker:
             error = Format("The import helper could not start a process for the file: %s.",
                            std::strerror(result.error));
             return nullptr;
         case ImportHelper::Outcome::TimedOut:
             error = Format("The import took more than %" PRIu64 " s of wall-clock time for %s and was stopped.",
-                           request.wallClockMilliseconds / 1000, file.c_str());
+                           result.wallClockMilliseconds / 1000, file.c_str());
             return nullptr;
         case ImportHelper::Outcome::TooLarge:
             error = Format("The import's result grew past its bound of %s for %s and was stopped.",

@@ -15,7 +15,8 @@ namespace BraxEngine
         // The scene, which the caller deletes (without a root node when the
         // importer made none); null with the reason in error:
         // the importer's own text, or the bound, signal or failure that ended
-        // the import.
+        // the import; empty when the reason was given once for every load
+        // (a helper that cannot be started).
         aiScene* Import(const char* fileName, std::string& error);
     }
 }
