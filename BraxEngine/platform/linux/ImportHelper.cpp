@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include <fcntl.h>
@@ -41,6 +42,7 @@ namespace BraxEngine
         };
 
         Helper helper;
+        std::recursive_mutex ending;
         std::string program;
         std::uint64_t wallClockOverride = 0;
 
@@ -69,6 +71,8 @@ namespace BraxEngine
         // ended too.
         bool HelperEnded(int waitMilliseconds)
         {
+            if (helper.process <= 0)
+                return true;
             if (helper.handle >= 0)
             {
                 pollfd ended = {helper.handle, POLLIN, 0};
@@ -119,6 +123,10 @@ namespace BraxEngine
         // and lets the helper end its worker and exit within a second.
         void EndHelper(bool gently)
         {
+            // The process's exit (std::exit on another thread) may end the
+            // helper while the loading thread ends it too, for the socket
+            // closed under it: one of them does, the other finds it ended.
+            std::lock_guard<std::recursive_mutex> guard(ending);
             const bool own = helper.owner == getpid() && helper.process > 0;
             CloseIfOpen(helper.socket);
             if (own && !(gently && HelperEnded(1000)))
@@ -199,6 +207,7 @@ namespace BraxEngine
         // A helper that ended between two imports is started anew.
         bool HelperIsRunning()
         {
+            std::lock_guard<std::recursive_mutex> guard(ending);
             if (helper.process <= 0 || helper.owner != getpid())
                 return false;
             if (!HelperEnded(0))
