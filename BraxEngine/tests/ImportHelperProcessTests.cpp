@@ -8,14 +8,18 @@
 #include <BraxEngine/Log.h>
 #include <BraxEngine/Model.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -33,6 +37,7 @@ namespace
 {
     const char helperName[] = "BraxModelImport";
     const char blockingModelVariable[] = "BRAX_BLOCKING_MODEL";
+    const char endingVariable[] = "BRAX_ENGINE_ENDING";
 
     class ImportHelperProcessTest : public ModelLibraryTest
     {
@@ -67,82 +72,146 @@ namespace
         return path;
     }
 
-    pid_t StartChildTest(const std::string& test, const std::string& variable)
+    pid_t StartChildTest(const std::string& test, const std::vector<std::string>& set)
     {
         std::vector<std::string> words = {"/proc/self/exe", "--gtest_filter=" + test};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(&word[0]);
         argv.push_back(nullptr);
-        std::vector<std::string> variables = {variable};
+        std::vector<std::string> variables = set;
         for (char** entry = environ; *entry != nullptr; ++entry)
             variables.push_back(*entry);
         std::vector<char*> envp;
         for (std::string& entry : variables)
             envp.push_back(&entry[0]);
         envp.push_back(nullptr);
+        // What the child says, a crash's report included, is kept apart from
+        // this test's output.
+        const std::string output = TestFilePath("ending-child.log");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t child = -1;
-        return posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) == 0 ? child : -1;
+        const int error = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return error == 0 ? child : -1;
     }
 }
 
-// What the test below runs as the engine it kills: a load that never ends
-// by itself (the wall-clock backstop is set far off).
+// What the test below runs as the engine that ends: a load that never ends
+// by itself (the wall-clock backstop is set far off), while another thread
+// waits to be told (SIGUSR2) to end the process as the test asks.
 TEST(ImportHelperChild, LoadsAFileWhoseImportWaitsForEver)
 {
     const char* path = std::getenv(blockingModelVariable);
-    if (path == nullptr)
-        GTEST_SKIP() << "run by ImportHelperProcessTest.AnEngineKilledInTheMiddleOfAnImportLeavesNoHelperAndNoWorker";
+    const char* ending = std::getenv(endingVariable);
+    if (path == nullptr || ending == nullptr)
+        GTEST_SKIP() << "run by ImportHelperProcessTest.AnEngineEndedInTheMiddleOfAnImportLeavesNoHelperAndNoWorker";
+    sigset_t told;
+    sigemptyset(&told);
+    sigaddset(&told, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &told, nullptr);
+    const std::string how = ending;
+    static std::atomic<bool> endingStarted(false);
+    std::thread([told, how] {
+        int signal = 0;
+        sigwait(&told, &signal);
+        endingStarted = true;
+        if (how == "exit")
+            std::exit(0);
+        if (how == "abort")
+            std::abort();
+        // A fault on this thread, not the one that imports.
+        volatile std::uintptr_t nowhere = 8;
+        *reinterpret_cast<volatile int*>(nowhere) = 1;
+    }).detach();
     ImportHelper::SetWallClock(3600 * 1000);
     std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path));
+    // The load ends when the process's exit closes the socket under it: this
+    // thread then waits for the end instead of running into the statics that
+    // the exit is destroying.
+    while (endingStarted)
+        pause();
     ADD_FAILURE() << "the load ended";
 }
 
-TEST_F(ImportHelperProcessTest, AnEngineKilledInTheMiddleOfAnImportLeavesNoHelperAndNoWorker)
+// However the engine ends while its worker waits in an import, neither the
+// helper nor the worker is left a little later.
+TEST_F(ImportHelperProcessTest, AnEngineEndedInTheMiddleOfAnImportLeavesNoHelperAndNoWorker)
 {
-    const std::string path = WriteBlockingModel();
-    const std::string pipe = TestFilePath("blocking.mtl");
-    const pid_t engine = StartChildTest("ImportHelperChild.LoadsAFileWhoseImportWaitsForEver",
-                                        std::string(blockingModelVariable) + "=" + path);
-    ASSERT_GT(engine, 0);
+    for (const char* ending : {"SIGKILL", "exit", "abort", "crash"})
+    {
+        SCOPED_TRACE(ending);
+        const std::string path = WriteBlockingModel();
+        const std::string pipe = TestFilePath("blocking.mtl");
+        const pid_t engine = StartChildTest("ImportHelperChild.LoadsAFileWhoseImportWaitsForEver",
+                                            {std::string(blockingModelVariable) + "=" + path,
+                                             std::string(endingVariable) + "=" + ending});
+        ASSERT_GT(engine, 0);
 
-    // The import is under way once its worker waits for the named pipe's
-    // writer, which never comes.
-    std::vector<ProcessTable::Entry> left;
-    const bool importing = ProcessTable::Within(120, [&] {
-        left = ProcessTable::ChildrenOf(engine, helperName);
-        if (left.size() != 1)
+        // The import is under way once its worker waits for the named pipe's
+        // writer, which never comes.
+        std::vector<ProcessTable::Entry> left;
+        const bool importing = ProcessTable::Within(120, [&] {
+            left = ProcessTable::ChildrenOf(engine, helperName);
+            if (left.size() != 1)
+                return waitpid(engine, nullptr, WNOHANG) != 0;
+            const std::vector<ProcessTable::Entry> workers =
+                ProcessTable::ChildrenOf(left.front().process, helperName);
+            left.insert(left.end(), workers.begin(), workers.end());
+            for (const ProcessTable::Entry& worker : workers)
+            {
+                if (ProcessTable::WaitsToOpenAPipe(worker.process))
+                    return true;
+            }
             return waitpid(engine, nullptr, WNOHANG) != 0;
-        const std::vector<ProcessTable::Entry> workers = ProcessTable::ChildrenOf(left.front().process, helperName);
-        left.insert(left.end(), workers.begin(), workers.end());
-        for (const ProcessTable::Entry& worker : workers)
+        });
+        const bool engineLived = kill(engine, std::string(ending) == "SIGKILL" ? SIGKILL : SIGUSR2) == 0;
+        if (!ProcessTable::Within(60, [&] { return waitpid(engine, nullptr, WNOHANG) != 0; }))
         {
-            if (ProcessTable::WaitsToOpenAPipe(worker.process))
-                return true;
+            ADD_FAILURE() << "the engine did not end";
+            kill(engine, SIGKILL);
+            waitpid(engine, nullptr, 0);
         }
-        return waitpid(engine, nullptr, WNOHANG) != 0;
-    });
-    const bool engineLived = kill(engine, SIGKILL) == 0;
-    waitpid(engine, nullptr, 0);
-    ASSERT_TRUE(importing && engineLived) << "the import did not reach the named pipe";
-    ASSERT_EQ(2u, left.size()) << "a helper and its worker";
+        ASSERT_TRUE(importing && engineLived) << "the import did not reach the named pipe";
+        ASSERT_EQ(2u, left.size()) << "a helper and its worker";
 
-    const bool allEnded = ProcessTable::Within(10, [&] {
+        const bool allEnded = ProcessTable::Within(10, [&] {
+            for (const ProcessTable::Entry& process : left)
+            {
+                if (ProcessTable::Lives(process))
+                    return false;
+            }
+            return true;
+        });
+        EXPECT_TRUE(allEnded) << "the helper or its worker outlived the engine";
         for (const ProcessTable::Entry& process : left)
         {
             if (ProcessTable::Lives(process))
-                return false;
+                kill(process.process, SIGKILL);
         }
-        return true;
-    });
-    EXPECT_TRUE(allEnded) << "the helper or its worker outlived the engine";
-    for (const ProcessTable::Entry& process : left)
-    {
-        if (ProcessTable::Lives(process))
-            kill(process.process, SIGKILL);
+        std::remove(pipe.c_str());
+        std::remove(path.c_str());
     }
-    std::remove(pipe.c_str());
-    std::remove(path.c_str());
+}
+
+// The engine's shut-down closes the socket; the idle helper ends its worker
+// and exits, and the engine reaps it.
+TEST_F(ImportHelperProcessTest, TheEnginesShutDownEndsTheHelperAndItsWorker)
+{
+    ImportHelper::Stop();
+    const ProcessTable::Entry helper = StartedHelper();
+    std::vector<ProcessTable::Entry> processes = {helper};
+    ProcessTable::Within(30, [&] { return !ProcessTable::ChildrenOf(helper.process, helperName).empty(); });
+    const std::vector<ProcessTable::Entry> workers = ProcessTable::ChildrenOf(helper.process, helperName);
+    processes.insert(processes.end(), workers.begin(), workers.end());
+    ASSERT_EQ(2u, processes.size());
+    ModelLibrary::Shutdown();
+    EXPECT_TRUE(ProcessTable::ChildrenOf(getpid(), helperName).empty()) << "the helper was not reaped";
+    EXPECT_TRUE(ProcessTable::Within(10, [&] { return !ProcessTable::Lives(processes.back()); }))
+        << "the worker outlived the helper";
 }
 
 // The engine's log, a file of its own and a file that sits at the socket's

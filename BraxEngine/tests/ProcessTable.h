@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,11 +24,23 @@ namespace ProcessTable
         unsigned long long started = 0;   // clock ticks after boot
     };
 
+    // A file of /proc/<process>/; empty when the process is gone, which it
+    // may be even between the file's opening and its reading.
+    inline std::string ReadOf(pid_t process, const char* name)
+    {
+        std::FILE* file = std::fopen(("/proc/" + std::to_string(process) + "/" + name).c_str(), "r");
+        if (file == nullptr)
+            return std::string();
+        char text[4096];
+        const std::size_t length = std::fread(text, 1, sizeof(text), file);
+        std::fclose(file);
+        return std::string(text, length);
+    }
+
     // False when the process is not there (any more).
     inline bool Read(pid_t process, Entry& entry)
     {
-        std::ifstream file("/proc/" + std::to_string(process) + "/stat");
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string text = ReadOf(process, "stat");
         // The name may hold spaces and parentheses; the fields follow its last ')'.
         const std::size_t open = text.find('(');
         const std::size_t close = text.rfind(')');
@@ -77,10 +87,7 @@ namespace ProcessTable
     // Whether the process waits in open() for a named pipe's other end.
     inline bool WaitsToOpenAPipe(pid_t process)
     {
-        std::ifstream file("/proc/" + std::to_string(process) + "/wchan");
-        std::string wait;
-        std::getline(file, wait);
-        return wait == "wait_for_partner";
+        return ReadOf(process, "wchan") == "wait_for_partner";
     }
 
     // Polls until the condition holds or the seconds have passed; what it
