@@ -85,7 +85,7 @@ function(brax_use_data target)
   endif()
   if(NOT folder IN_LIST written)
     file(GENERATE OUTPUT $<TARGET_FILE_DIR:${target}>/config.lua
-      CONTENT "Directories = {\n    Data = [==[${BRAX_DATA_DIR}]==]\n};\n\n-- No GPU? On Mesa's llvmpipe anisotropic filtering nearly doubles each frame's time and can stall frames for seconds: uncomment, start with --config <this file's full path>.\n-- Display.Textures.Anisotropy = 1\n")
+      CONTENT "-- Written by the build, which writes it anew at every configure: settings of\n-- your own go in a file of your own, passed with --config (see the README and\n-- docs/settings-example.lua).\nDirectories = {\n    Data = [==[${BRAX_DATA_DIR}]==]\n};\n")
     set_property(GLOBAL APPEND PROPERTY BRAX_CONFIG_LUA_WRITTEN ${folder})
   endif()
   add_dependencies(${target} BraxData)

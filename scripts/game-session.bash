@@ -7,7 +7,8 @@
 #                                    FOLDER/data, the build's data folder with a
 #                                    configs/game.lua of the session's own
 #   session_configure LINE...        that game.lua: the build's, then the lines
-#   session_start_game LOG           starts the game; its process id in $game_pid
+#   session_start_game LOG [ARG...]  starts the game with the arguments; its
+#                                    process id in $game_pid
 #   shot NAME, pixel NAME X Y, same A B GEOMETRY, wait_pixel NAME SECONDS X Y COLOUR [X Y]...,
 #   click X Y, press X Y NAME SECONDS X Y COLOUR,
 #   hold KEY... SECONDS, hold_until_still KEY... SECONDS
@@ -65,7 +66,7 @@ session_configure() {
 }
 
 session_start_game() {
-  "$session_game" >"$1" 2>&1 &
+  "$session_game" "${@:2}" >"$1" 2>&1 &
   game_pid=$!
 }
 

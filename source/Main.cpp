@@ -2,9 +2,13 @@
 
 #include <BraxEngine/Startup.h>
 
+#include <cstdio>
+
 // Exit code 0 after a completed run; 1 when the engine or the game could not start.
 int main(int argc, char** argv)
 {
+    // Piped to a file or a pager, the game's lines still come as they are written.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int exitCode = 1;
     if (BraxEngine::Startup(argc, argv))
     {

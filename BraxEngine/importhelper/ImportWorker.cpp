@@ -9,6 +9,7 @@
 #include <assimp/config.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -32,12 +33,21 @@ namespace BraxEngine
         // The processor time runs out as SIGPROF, whose default action ends
         // the process: the engine names the bound from the signal. The timer
         // fires within a few hundredths of a second, where RLIMIT_CPU counts
-        // whole seconds and dumps core.
+        // whole seconds and dumps core. The request's bounds are already
+        // within the inherited hard limits (BoundsWithinInheritedLimits).
         bool SetBounds(const ImportProtocol::Request& request)
         {
             const rlimit noCore = {0, 0};
             const rlimit memory = {request.memoryBytes, request.memoryBytes};
             if (setrlimit(RLIMIT_CORE, &noCore) != 0 || setrlimit(RLIMIT_AS, &memory) != 0)
+                return false;
+            // An inherited soft limit below the hard one would end the worker
+            // by SIGXCPU before the bound that the engine was told of.
+            rlimit processor;
+            if (getrlimit(RLIMIT_CPU, &processor) != 0)
+                return false;
+            processor.rlim_cur = processor.rlim_max;
+            if (setrlimit(RLIMIT_CPU, &processor) != 0)
                 return false;
             if (signal(SIGPROF, SIG_DFL) == SIG_ERR)
                 return false;
@@ -195,6 +205,23 @@ namespace BraxEngine
         preparedImporter->SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
         preparedExporter = new Assimp::Exporter();
         ImportSmallDocument();
+    }
+
+    ImportProtocol::Bounds BoundsWithinInheritedLimits(const ImportProtocol::Request& request)
+    {
+        ImportProtocol::Bounds bounds = {request.processorMicroseconds, request.memoryBytes};
+        rlimit limit;
+        if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_max != RLIM_INFINITY)
+            bounds.memoryBytes = std::min<std::uint64_t>(bounds.memoryBytes, limit.rlim_max);
+        // RLIMIT_CPU counts whole seconds of the worker's life, its warm-up
+        // included: the timer must fire a second before the hard limit kills.
+        if (getrlimit(RLIMIT_CPU, &limit) == 0 && limit.rlim_max != RLIM_INFINITY)
+        {
+            const std::uint64_t seconds = limit.rlim_max;
+            const std::uint64_t within = seconds > 1 ? (seconds - 1) * 1000000 : 0;
+            bounds.processorMicroseconds = std::min(bounds.processorMicroseconds, within);
+        }
+        return bounds;
     }
 
     bool ReadImportRequest(int descriptor, ImportProtocol::Request& request, std::string& path)

@@ -12,6 +12,11 @@ namespace BraxEngine
     // before the helper forks.
     void PrepareImporter();
 
+    // The request's bounds lowered to the hard limits that this process
+    // inherited, which a worker could not raise: what a worker really runs
+    // under, and what the engine names when a worker passes it.
+    ImportProtocol::Bounds BoundsWithinInheritedLimits(const ImportProtocol::Request& request);
+
     // A request and its path as the engine, or the helper, writes them. False
     // at the end of the stream or at a request that asks for nothing sensible.
     bool ReadImportRequest(int descriptor, ImportProtocol::Request& request, std::string& path);

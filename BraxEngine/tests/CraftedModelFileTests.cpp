@@ -3,6 +3,7 @@
 #include "ImportReasons.h"
 #include "TestZip.h"
 
+#include "models/import/ImportHelper.h"
 #include "models/import/NodeDepth.h"
 
 #include <BraxEngine/Bone.h>
@@ -150,8 +151,13 @@ namespace
             unpacked += entry.zeros > 0 ? entry.zeros : entry.bytes.size();
         const uint64_t counted = std::max(size, std::min(unpacked, 32 * size));
 
+        // A refusal by the processor bound must not turn into a timeout on
+        // a busy machine, where the worker gets a fraction of a processor.
+        if (file.outcome.ending == Ending::TimeBound)
+            ImportHelper::SetWallClock(20 * ImportBounds::ProcessorMicroseconds(counted) / 1000 + 60000);
         std::string printed;
         std::unique_ptr<Model> model = LoadPrinting(path, printed);
+        ImportHelper::SetWallClock(0);
         const std::string reason = ImportErrorReason(printed, path);
         const Outcome& expected = file.outcome;
         const bool mayLoad = expected.ending == Ending::Loaded || expected.ending == Ending::SignalOrLoaded;

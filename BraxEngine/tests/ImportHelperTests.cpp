@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace BraxEngine;
 
@@ -39,6 +40,7 @@ namespace
         {
             ImportHelper::SetProgram("");
             ChildImport::SetPhysicalMemory(0);
+            ImportHelper::SetWallClock(0);
             ModelLibraryTest::TearDown();
         }
     };
@@ -147,22 +149,40 @@ namespace
     }
 }
 
-TEST_F(ImportHelperTest, AHelperThatCannotBeStartedFailsTheImportAndKeepsNothing)
+// The message names the path tried, once: the game asks for hundreds of
+// models, and each would fail alike.
+TEST_F(ImportHelperTest, AHelperThatCannotBeStartedFailsEveryImportAndIsReportedOnce)
 {
     const std::string path = TestModelPath("static-two-meshes.dae");
     const std::string missing = "/nonexistent/BraxModelImport";
     ImportHelper::SetProgram(missing);
-    // Twice: a helper that failed to start is tried again on the next import.
-    for (int attempt = 0; attempt < 2; ++attempt)
+    // A helper that failed to start is tried again on the next import.
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
+        SCOPED_TRACE(attempt);
         std::string printed;
         std::unique_ptr<Model> model = LoadPrinting(path, printed);
         EXPECT_EQ(nullptr, model);
-        EXPECT_EQ("The import helper " + missing + " could not be started: No such file or directory.",
-                  ImportErrorReason(printed, path));
+        if (attempt == 0)
+            EXPECT_EQ("The import helper " + missing + " could not be started: No such file or directory. "
+                      "No model can be loaded.",
+                      ImportErrorReason(printed, path));
+        else
+            EXPECT_EQ("", printed);
         EXPECT_EQ(0u, ModelLibrary::definitions.count);
     }
     ExpectTheBuiltHelperLoads(path);
+}
+
+// The helper is the one beside the running executable, as the system names
+// it, whatever the working folder or the first argument.
+TEST_F(ImportHelperTest, TheHelperIsTheOneBesideTheRunningExecutable)
+{
+    char executable[4096];
+    const ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
+    ASSERT_GT(length, 0);
+    const std::string path(executable, static_cast<std::size_t>(length));
+    EXPECT_EQ(path.substr(0, path.rfind('/') + 1) + "BraxModelImport", ImportHelper::Program());
 }
 
 // The worker's wait status, as the helper relays it, names why it ended; a
@@ -210,17 +230,17 @@ TEST_F(ImportHelperTest, AWorkerThatEndedBadlyIsReportedByHowItEnded)
 }
 
 // A helper that neither answers nor ends is stopped by the engine's
-// wall-clock backstop, which for an empty file is its shortest.
+// wall-clock backstop, here a short one of the test's own.
 TEST_F(ImportHelperTest, AHelperThatNeverAnswersIsStoppedByTheWallClock)
 {
     const std::string path = TestFilePath("empty.dae");
     std::ofstream(path, std::ios::binary).close();
     ImportHelper::SetProgram(WriteStandIn("silent-helper", ""));
+    ImportHelper::SetWallClock(1000);
     std::string printed;
     std::unique_ptr<Model> model = LoadPrinting(path, printed);
     EXPECT_EQ(nullptr, model);
-    EXPECT_EQ("The import took more than " + std::to_string(ImportBounds::WallClockMilliseconds(0) / 1000) +
-                  " s of wall-clock time for a file of 0 bytes and was stopped.",
+    EXPECT_EQ("The import took more than 1 s of wall-clock time for a file of 0 bytes and was stopped.",
               ImportErrorReason(printed, path));
     EXPECT_EQ(0u, ModelLibrary::definitions.count);
     ExpectTheBuiltHelperLoads(TestModelPath("static-two-meshes.dae"));

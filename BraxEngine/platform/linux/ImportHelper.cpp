@@ -1,16 +1,21 @@
 #include "models/import/ImportHelper.h"
 
+#include "configuration/ExecutableFolder.h"
 #include "models/import/ImportProtocol.h"
 
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,9 +26,15 @@ namespace BraxEngine
 {
     namespace
     {
+        const char helperName[] = "BraxModelImport";
+
         struct Helper
         {
             pid_t process = -1;
+            // Signals go through it, never through the process id, which
+            // names another process once someone (an application's SIGCHLD
+            // handler) has reaped the helper. -1 where the system has none.
+            int handle = -1;
             int socket = -1;
             // A fork of the engine (a test's child) inherits the socket but
             // must not talk over its parent's connection.
@@ -31,36 +42,112 @@ namespace BraxEngine
         };
 
         Helper helper;
+        std::recursive_mutex ending;
         std::string program;
+        std::uint64_t wallClockOverride = 0;
 
         using Clock = std::chrono::steady_clock;
 
-        void Forget()
+        // The C library's own wrappers lack C linkage in this version's header.
+        int OpenProcessHandle(pid_t process)
         {
-            helper = Helper();
+            return static_cast<int>(syscall(SYS_pidfd_open, process, 0));
         }
 
-        // The helper leads a process group of its own, which its worker
-        // joins: one signal ends both.
-        void KillHelper()
+        int SendSignal(int handle, int signal)
         {
-            if (helper.owner != getpid())
+            return static_cast<int>(syscall(SYS_pidfd_send_signal, handle, signal, nullptr, 0));
+        }
+
+        void CloseIfOpen(int& descriptor)
+        {
+            if (descriptor >= 0)
+                close(descriptor);
+            descriptor = -1;
+        }
+
+        // Whether the helper has ended within the time (-1: as long as it
+        // takes); reaps it when it has. A helper that someone else reaped has
+        // ended too.
+        bool HelperEnded(int waitMilliseconds)
+        {
+            if (helper.process <= 0)
+                return true;
+            if (helper.handle >= 0)
             {
-                if (helper.socket >= 0)
-                    close(helper.socket);
-                Forget();
-                return;
+                pollfd ended = {helper.handle, POLLIN, 0};
+                int ready;
+                do
+                    ready = poll(&ended, 1, waitMilliseconds);
+                while (ready < 0 && errno == EINTR);
+                if (ready == 0)
+                    return false;
+                siginfo_t information;
+                while (waitid(P_PIDFD, static_cast<id_t>(helper.handle), &information, WEXITED) < 0 && errno == EINTR)
+                {
+                }
+                return true;
             }
-            if (helper.process > 0)
+            if (waitMilliseconds < 0)
             {
-                kill(-helper.process, SIGKILL);
                 while (waitpid(helper.process, nullptr, 0) < 0 && errno == EINTR)
                 {
                 }
+                return true;
             }
-            if (helper.socket >= 0)
-                close(helper.socket);
-            Forget();
+            const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
+            for (;;)
+            {
+                const pid_t reaped = waitpid(helper.process, nullptr, WNOHANG);
+                if (reaped != 0 && !(reaped < 0 && errno == EINTR))
+                    return true;
+                if (Clock::now() >= deadline)
+                    return false;
+                usleep(10000);
+            }
+        }
+
+        // Kills the helper alone: its worker asked for a parent-death SIGKILL.
+        // Without a handle, only a child not yet reaped, which no other
+        // process can be, is signalled.
+        void KillHelper()
+        {
+            if (helper.handle >= 0)
+                SendSignal(helper.handle, SIGKILL);
+            else if (waitpid(helper.process, nullptr, WNOHANG) == 0)
+                kill(helper.process, SIGKILL);
+            HelperEnded(-1);
+        }
+
+        // Ends the conversation and the helper. A gentle end closes the socket
+        // and lets the helper end its worker and exit within a second.
+        void EndHelper(bool gently)
+        {
+            // The process's exit (std::exit on another thread) may end the
+            // helper while the loading thread ends it too, for the socket
+            // closed under it: one of them does, the other finds it ended.
+            std::lock_guard<std::recursive_mutex> guard(ending);
+            const bool own = helper.owner == getpid() && helper.process > 0;
+            CloseIfOpen(helper.socket);
+            if (own && !(gently && HelperEnded(1000)))
+                KillHelper();
+            CloseIfOpen(helper.handle);
+            helper = Helper();
+        }
+
+        void EndHelperAtExit() { EndHelper(true); }
+
+        // A descriptor of the engine's that sits at the helper's socket
+        // number would be copied in the helper in place of the socket; the
+        // helper's end is moved above it, so that the copy is a real one,
+        // which drops close-on-exec in the helper alone.
+        int HelperEndAboveSocketNumber(int end)
+        {
+            const int moved = fcntl(end, F_DUPFD_CLOEXEC, ImportProtocol::socketDescriptor + 1);
+            const int error = errno;
+            close(end);
+            errno = error;
+            return moved;
         }
 
         // Zero, or the errno of what failed.
@@ -69,15 +156,12 @@ namespace BraxEngine
             int ends[2];
             if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
                 return errno;
-            // Moved above the descriptor it becomes, so that the copy is a
-            // real one, which drops close-on-exec in the helper alone.
-            const int helperEnd = fcntl(ends[1], F_DUPFD_CLOEXEC, ImportProtocol::socketDescriptor + 1);
-            const int duplicateError = errno;
-            close(ends[1]);
+            const int helperEnd = HelperEndAboveSocketNumber(ends[1]);
             if (helperEnd < 0)
             {
+                const int error = errno;
                 close(ends[0]);
-                return duplicateError;
+                return error;
             }
 
             posix_spawn_file_actions_t actions;
@@ -85,18 +169,22 @@ namespace BraxEngine
             posix_spawn_file_actions_init(&actions);
             posix_spawnattr_init(&attributes);
             posix_spawn_file_actions_adddup2(&actions, helperEnd, ImportProtocol::socketDescriptor);
+            // Nothing of the helper's or its workers' reaches the engine's
+            // terminal, where a background worker's message would stop it
+            // (stty tostop): the engine reports a worker by how it ended.
             posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
             // Whatever the engine blocks or ignores, the helper starts plain.
             sigset_t none, all;
             sigemptyset(&none);
             sigfillset(&all);
             posix_spawnattr_setsigmask(&attributes, &none);
             posix_spawnattr_setsigdefault(&attributes, &all);
-            posix_spawnattr_setpgroup(&attributes, 0);
-            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                                      POSIX_SPAWN_SETSIGDEF);
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
             const std::string& path = ImportHelper::Program();
-            char* arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+            std::string engineProcess = std::to_string(getpid());
+            char* arguments[] = {const_cast<char*>(path.c_str()), &engineProcess[0], nullptr};
             pid_t process = -1;
             const int error = posix_spawn(&process, path.c_str(), &actions, &attributes, arguments, environ);
             posix_spawnattr_destroy(&attributes);
@@ -107,7 +195,10 @@ namespace BraxEngine
                 close(ends[0]);
                 return error;
             }
+            static const bool endsAtExit = std::atexit(EndHelperAtExit) == 0;
+            (void)endsAtExit;
             helper.process = process;
+            helper.handle = OpenProcessHandle(process);
             helper.socket = ends[0];
             helper.owner = getpid();
             return 0;
@@ -116,13 +207,12 @@ namespace BraxEngine
         // A helper that ended between two imports is started anew.
         bool HelperIsRunning()
         {
+            std::lock_guard<std::recursive_mutex> guard(ending);
             if (helper.process <= 0 || helper.owner != getpid())
                 return false;
-            if (waitpid(helper.process, nullptr, WNOHANG) == 0)
+            if (!HelperEnded(0))
                 return true;
-            // Reaped: its group may be gone, so nothing is sent to it.
-            close(helper.socket);
-            Forget();
+            EndHelper(false);
             return false;
         }
 
@@ -183,95 +273,135 @@ namespace BraxEngine
             return Received::All;
         }
 
-        ImportHelper::Result Stopped(ImportHelper::Outcome outcome)
+        // The conversation cannot go on: the helper is ended with it.
+        void EndConversation(ImportHelper::Result& result, ImportHelper::Outcome outcome)
         {
-            KillHelper();
-            ImportHelper::Result result;
+            EndHelper(false);
             result.outcome = outcome;
-            return result;
+            result.output.clear();
         }
 
-        ImportHelper::Result Converse(const ImportHelper::Request& request, Clock::time_point deadline)
+        void EndConversation(ImportHelper::Result& result, Received received)
         {
-            ImportHelper::Result result;
+            EndConversation(result, received == Received::TimedOut ? ImportHelper::Outcome::TimedOut
+                                                        : ImportHelper::Outcome::Lost);
+        }
+
+        void Converse(const ImportHelper::Request& request, Clock::time_point deadline, ImportHelper::Result& result)
+        {
             for (;;)
             {
                 ImportProtocol::FrameHeader header;
                 Received received = Receive(&header, sizeof(header), deadline);
                 if (received != Received::All)
-                    return Stopped(received == Received::TimedOut ? ImportHelper::Outcome::TimedOut
-                                                                  : ImportHelper::Outcome::Lost);
+                    return EndConversation(result, received);
                 switch (header.kind)
                 {
+                case ImportProtocol::AppliedBounds:
+                {
+                    ImportProtocol::Bounds bounds;
+                    if (header.value != sizeof(bounds) || !result.output.empty())
+                        return EndConversation(result, ImportHelper::Outcome::Lost);
+                    received = Receive(&bounds, sizeof(bounds), deadline);
+                    if (received != Received::All)
+                        return EndConversation(result, received);
+                    result.processorMicroseconds = bounds.processorMicroseconds;
+                    result.memoryBytes = bounds.memoryBytes;
+                    break;
+                }
                 case ImportProtocol::Data:
                 {
                     if (header.value > request.largestResult - result.output.size())
-                        return Stopped(ImportHelper::Outcome::TooLarge);
+                        return EndConversation(result, ImportHelper::Outcome::TooLarge);
                     const std::size_t start = result.output.size();
                     result.output.resize(start + header.value);
                     received = Receive(result.output.data() + start, header.value, deadline);
                     if (received != Received::All)
-                        return Stopped(received == Received::TimedOut ? ImportHelper::Outcome::TimedOut
-                                                                      : ImportHelper::Outcome::Lost);
+                        return EndConversation(result, received);
                     break;
                 }
                 case ImportProtocol::End:
                     result.outcome = ImportHelper::Outcome::Ended;
                     result.waitStatus = static_cast<int>(header.value);
-                    return result;
+                    return;
                 case ImportProtocol::NoWorker:
                     result.outcome = ImportHelper::Outcome::NoWorker;
                     result.error = static_cast<int>(header.value);
                     result.output.clear();
-                    return result;
+                    return;
                 default:
-                    return Stopped(ImportHelper::Outcome::Lost);
+                    return EndConversation(result, ImportHelper::Outcome::Lost);
                 }
             }
         }
+
+        // Ends the helper when the conversation is left before its end, as
+        // by an exception: the rest of its answer would be taken for the
+        // answer to the next request.
+        struct ConversationGuard
+        {
+            bool finished = false;
+            ~ConversationGuard()
+            {
+                if (!finished)
+                    EndHelper(false);
+            }
+        };
     }
 
     ImportHelper::Result ImportHelper::Run(const Request& request)
     {
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(request.wallClockMilliseconds);
+        Result result;
+        result.processorMicroseconds = request.processorMicroseconds;
+        result.memoryBytes = request.memoryBytes;
+        result.wallClockMilliseconds = wallClockOverride > 0 ? wallClockOverride : request.wallClockMilliseconds;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(result.wallClockMilliseconds);
         // A helper that went away since the last import is started again,
         // and so is one whose request could not be sent.
         for (int attempt = 0; attempt < 2; ++attempt)
         {
             if (!HelperIsRunning())
             {
-                KillHelper();
+                EndHelper(false);
                 const int error = StartHelper();
                 if (error != 0)
                 {
-                    Result result;
                     result.outcome = Outcome::NotStarted;
                     result.error = error;
                     return result;
                 }
             }
+            ConversationGuard guard;
             if (SendRequest(request))
-                return Converse(request, deadline);
-            KillHelper();
+            {
+                Converse(request, deadline, result);
+                guard.finished = true;
+                return result;
+            }
         }
-        return Result();
+        return result;
     }
 
     void ImportHelper::Stop()
     {
-        KillHelper();
+        EndHelper(true);
     }
 
     const std::string& ImportHelper::Program()
     {
         if (program.empty())
-            program = BRAX_IMPORT_HELPER;
+            program = GetExecutableFolder() + helperName;
         return program;
     }
 
     void ImportHelper::SetProgram(const std::string& path)
     {
-        KillHelper();
+        EndHelper(true);
         program = path;
+    }
+
+    void ImportHelper::SetWallClock(std::uint64_t milliseconds)
+    {
+        wallClockOverride = milliseconds;
     }
 }

@@ -65,7 +65,9 @@ namespace BraxEngine
         aiScene* scene = ChildImport::Import(fileName, failure);
         if (scene == nullptr)
         {
-            PostError("Error importing %s: %s", fileName, failure.reason.c_str());
+            // No reason: one told before for every load (a missing helper).
+            if (!failure.reason.empty())
+                PostError("Error importing %s: %s", fileName, failure.reason.c_str());
             if (failure.ofTheFile)
                 refusals.Remember(fileName, version, failure.reason);
             return nullptr;

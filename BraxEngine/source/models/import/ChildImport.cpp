@@ -201,21 +201,40 @@ namespace BraxEngine
         switch (result.outcome)
         {
         case ImportHelper::Outcome::Ended:
+        {
             if (WIFEXITED(result.waitStatus) && WEXITSTATUS(result.waitStatus) == 0)
                 return WorkerResult::Read(result.output, failure);
-            ReasonOfEnd(result.waitStatus, file, request, failure);
+            // Named as the worker really ran: the hard limits it inherited
+            // may have lowered them.
+            ImportHelper::Request applied = request;
+            applied.processorMicroseconds = result.processorMicroseconds;
+            applied.memoryBytes = result.memoryBytes;
+            ReasonOfEnd(result.waitStatus, file, applied, failure);
+            // A bound lowered by the machine's limits says nothing of the file.
+            if (applied.processorMicroseconds != request.processorMicroseconds ||
+                applied.memoryBytes != request.memoryBytes)
+                failure.ofTheFile = false;
             return nullptr;
+        }
         case ImportHelper::Outcome::NotStarted:
-            failure.reason = Format("The import helper %s could not be started: %s.", ImportHelper::Program().c_str(),
-                                    std::strerror(result.error));
+        {
+            // Told once, not once for each of the game's hundreds of model
+            // requests: an empty reason is reported by no one.
+            static std::string reportedProgram;
+            if (ImportHelper::Program() == reportedProgram)
+                return nullptr;
+            reportedProgram = ImportHelper::Program();
+            failure.reason = Format("The import helper %s could not be started: %s. No model can be loaded.",
+                                    ImportHelper::Program().c_str(), std::strerror(result.error));
             return nullptr;
+        }
         case ImportHelper::Outcome::NoWorker:
             failure.reason = Format("The import helper could not start a process for the file: %s.",
                                     std::strerror(result.error));
             return nullptr;
         case ImportHelper::Outcome::TimedOut:
             failure.reason = Format("The import took more than %" PRIu64 " s of wall-clock time for %s and was stopped.",
-                                    request.wallClockMilliseconds / 1000, file.c_str());
+                                    result.wallClockMilliseconds / 1000, file.c_str());
             return nullptr;
         case ImportHelper::Outcome::TooLarge:
             failure.ofTheFile = true;

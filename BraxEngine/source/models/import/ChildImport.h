@@ -26,7 +26,9 @@ namespace BraxEngine
         };
 
         // The scene, which the caller deletes (without a root node when the
-        // importer made none); null, with the failure.
+        // importer made none); null, with the failure;
+        // its reason is empty when it was given once for every load (a
+        // helper that cannot be started).
         aiScene* Import(const char* fileName, Failure& failure);
 
         // The machine's physical memory, from which the ceiling of every

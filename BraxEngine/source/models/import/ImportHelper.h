@@ -38,16 +38,32 @@ namespace BraxEngine
             int waitStatus = 0;
             int error = 0;
             std::vector<char> output;
+            // The bounds the worker ran under: the request's, or lower ones
+            // that the helper's inherited hard limits forced.
+            std::uint64_t processorMicroseconds = 0;
+            std::uint64_t memoryBytes = 0;
+            // The wall-clock backstop that applied.
+            std::uint64_t wallClockMilliseconds = 0;
         };
 
+        // A conversation that does not come to its end, by an exception
+        // included, ends the helper: nothing of it can answer the next one.
         static Result Run(const Request& request);
 
-        // Ends the helper and its worker, if any; the next Run starts a new one.
+        // Closes the socket, gives the helper a second to end its worker and
+        // exit, then kills it. The next Run starts a new one. Also run at the
+        // process's exit.
         static void Stop();
 
-        // The helper program: the one built beside the engine, unless a test
-        // names another (an empty name brings the built one back).
+        // The helper program: the file BraxModelImport beside the running
+        // executable, looked up at the first import, unless a test names
+        // another (an empty name brings the one beside the executable back).
         static const std::string& Program();
         static void SetProgram(const std::string& program);
+
+        // A test's wall-clock backstop in place of every request's own, so
+        // that what a bound ends does not depend on how busy the machine is;
+        // 0 brings the requests' own back.
+        static void SetWallClock(std::uint64_t milliseconds);
     };
 }

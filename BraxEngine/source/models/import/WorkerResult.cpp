@@ -204,7 +204,9 @@ namespace BraxEngine
         if (kind == ImportProtocol::Failure)
         {
             std::string reason;
-            return reader.Text(reason) ? RefuseForTheFile(failure, reason) : nullptr;
+            if (!reader.Text(reason))
+                return nullptr;
+            return RefuseForTheFile(failure, reason.empty() ? "The importer gave no reason." : reason);
         }
         if (kind == ImportProtocol::Scene)
             return ReadScene(reader, failure);
