@@ -3,6 +3,7 @@
 #include "ImportReasons.h"
 #include "TestZip.h"
 
+#include "models/import/ChildImport.h"
 #include "models/import/ImportHelper.h"
 #include "models/import/NodeDepth.h"
 
@@ -73,7 +74,18 @@ namespace
         Outcome outcome;
         // The file name's extension, from which the importer picks its reader.
         std::string extension = "";
+        // When set, the machine's memory is pretended small enough that the
+        // file counts for at most this many bytes: a shape whose cost grows
+        // faster than its size then passes its bound by a wide margin,
+        // however quick the machine.
+        uint64_t countedAtMost = 0;
     };
+
+    CraftedFile CountedAtMost(CraftedFile file, uint64_t bytes)
+    {
+        file.countedAtMost = bytes;
+        return file;
+    }
 
     CraftedFile Edited(const Edit& edit, const Outcome& outcome)
     {
@@ -149,7 +161,12 @@ namespace
         uint64_t unpacked = 0;
         for (const TestZipEntry& entry : file.entries)
             unpacked += entry.zeros > 0 ? entry.zeros : entry.bytes.size();
-        const uint64_t counted = std::max(size, std::min(unpacked, 32 * size));
+        const uint64_t unpackedCounted = std::max(size, std::min(unpacked, 32 * size));
+        if (file.countedAtMost > 0)
+            ChildImport::SetPhysicalMemory(ImportBounds::memoryShareDivisor *
+                                           (ImportBounds::fixedBytes + ImportBounds::bytesPerByte * file.countedAtMost));
+        const uint64_t counted =
+            file.countedAtMost > 0 ? std::min(unpackedCounted, file.countedAtMost) : unpackedCounted;
 
         // A refusal by the processor bound must not turn into a timeout on
         // a busy machine, where the worker gets a fraction of a processor.
@@ -158,6 +175,7 @@ namespace
         std::string printed;
         std::unique_ptr<Model> model = LoadPrinting(path, printed);
         ImportHelper::SetWallClock(0);
+        ChildImport::SetPhysicalMemory(0);
         const std::string reason = ImportErrorReason(printed, path);
         const Outcome& expected = file.outcome;
         const bool mayLoad = expected.ending == Ending::Loaded || expected.ending == Ending::SignalOrLoaded;
@@ -177,10 +195,10 @@ namespace
             switch (expected.ending)
             {
             case Ending::TimeBound:
-                EXPECT_EQ(TimeBoundReason(size, counted), reason);
+                EXPECT_EQ(TimeBoundReason(size, unpackedCounted, counted), reason);
                 break;
             case Ending::MemoryBound:
-                EXPECT_EQ(MemoryBoundReason(size, counted), reason);
+                EXPECT_EQ(MemoryBoundReason(size, unpackedCounted, counted), reason);
                 break;
             case Ending::Signal:
             case Ending::SignalOrLoaded:
@@ -494,7 +512,10 @@ TEST_F(ModelLibraryTest, CostlyAnimationsArchivesAndInstancesEndAtABoundOfTheirI
         Document("a channel of 80000 keys", OneChannelOfManyKeys(80000), ByTime()),
         Document("400 channels sharing a source of 10000 keys", ChannelsSharingASource(400, 10000), ByTime()),
         // The importer matches every animated node against every node.
-        Document("20000 flat nodes and 4 animations", FlatNodesAndAnimations(20000, 4), ByTime()),
+        // Its cost grows with the square of its size: at the bounds of its
+        // own 7 MB it may load on a quick machine.
+        CountedAtMost(Document("20000 flat nodes and 4 animations", FlatNodesAndAnimations(20000, 4), ByTime()),
+                      1u << 20),
         Edited({"40 library nodes each instancing the next twice", {{scenes, InstanceChain(40, 2) + scenes}, {markerGeometry, chainStart}}},
                ByTime()),
     };

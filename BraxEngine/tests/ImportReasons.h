@@ -21,31 +21,48 @@ inline std::string ImportErrorReason(const std::string& printed, const std::stri
     return printed.substr(from, printed.find('\n', from) - from);
 }
 
-// "a file of N bytes", and for an archive whose entries counted for its
-// bounds, what they hold unpacked.
-inline std::string FileOfSize(uint64_t fileSize, uint64_t countedSize)
+// "a file of N bytes", with what an archive holds when that counted for its
+// bounds, and the machine's ceiling when the file reached it.
+inline std::string FileOfSize(uint64_t fileSize, uint64_t unpackedSize, uint64_t countedSize)
 {
-    char text[96];
-    if (countedSize == fileSize)
-        std::snprintf(text, sizeof(text), "a file of %" PRIu64 " bytes", fileSize);
-    else
-        std::snprintf(text, sizeof(text), "a file of %" PRIu64 " bytes (%" PRIu64 " unpacked)", fileSize, countedSize);
+    char text[160];
+    int length = std::snprintf(text, sizeof(text), "a file of %" PRIu64 " bytes", fileSize);
+    if (unpackedSize != fileSize)
+        length += std::snprintf(text + length, sizeof(text) - length, " (%" PRIu64 " unpacked)", unpackedSize);
+    if (countedSize != unpackedSize)
+        std::snprintf(text + length, sizeof(text) - length,
+                      " (counted as %" PRIu64 ", the most for this machine's memory)", countedSize);
     return text;
 }
 
-inline std::string TimeBoundReason(uint64_t fileSize, uint64_t countedSize)
+inline std::string TimeBoundReason(uint64_t fileSize, uint64_t unpackedSize, uint64_t countedSize)
 {
     char text[160];
     std::snprintf(text, sizeof(text), "The import passed its bound of %.2f s of processor time for %s.",
                   static_cast<double>(BraxEngine::ImportBounds::ProcessorMicroseconds(countedSize)) / 1e6,
-                  FileOfSize(fileSize, countedSize).c_str());
+                  FileOfSize(fileSize, unpackedSize, countedSize).c_str());
     return text;
+}
+
+inline std::string MemoryBoundReason(uint64_t fileSize, uint64_t unpackedSize, uint64_t countedSize)
+{
+    char text[160];
+    std::snprintf(text, sizeof(text), "The import passed its bound of %" PRIu64 " MB of memory for %s.",
+                  BraxEngine::ImportBounds::MemoryBytes(countedSize) >> 20, FileOfSize(fileSize, unpackedSize, countedSize).c_str());
+    return text;
+}
+
+inline std::string FileOfSize(uint64_t fileSize, uint64_t countedSize)
+{
+    return FileOfSize(fileSize, countedSize, countedSize);
+}
+
+inline std::string TimeBoundReason(uint64_t fileSize, uint64_t countedSize)
+{
+    return TimeBoundReason(fileSize, countedSize, countedSize);
 }
 
 inline std::string MemoryBoundReason(uint64_t fileSize, uint64_t countedSize)
 {
-    char text[160];
-    std::snprintf(text, sizeof(text), "The import passed its bound of %" PRIu64 " MB of memory for %s.",
-                  BraxEngine::ImportBounds::MemoryBytes(countedSize) >> 20, FileOfSize(fileSize, countedSize).c_str());
-    return text;
+    return MemoryBoundReason(fileSize, countedSize, countedSize);
 }
