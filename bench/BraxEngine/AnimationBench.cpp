@@ -138,6 +138,6 @@ namespace
     }
 }
 
-BENCHMARK(KeyFramesOfInterleavedAnimations)->RangeMultiplier(2)->Range(4000, 32000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ModelOfInterleavedAnimations)->RangeMultiplier(2)->Range(4000, 32000)->Unit(benchmark::kMillisecond);
-BENCHMARK(OneFrameOfChannelsOnADeepBone)->RangeMultiplier(2)->Range(2000, 16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeyFramesOfInterleavedAnimations)->Arg(4000)->Arg(8000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModelOfInterleavedAnimations)->Arg(4000)->Arg(8000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneFrameOfChannelsOnADeepBone)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
