@@ -115,6 +115,18 @@ namespace BraxCore
             auto compare = [](const DictionaryItem<T>& first, const DictionaryItem<T>& second) {
                 return Strings::Compare(first.key, first.keySizeInBytes, second.key, second.keySizeInBytes);
             };
+            // Items in key order past every key there is are added at the end,
+            // one by one, moving nothing.
+            bool inOrder = itemCount == 0 || this->count == 0 ||
+                           compare(items[0], *this->buffer[this->count - 1]) > 0;
+            for (uint32_t index = 1; index < itemCount && inOrder; ++index)
+                inOrder = compare(items[index], items[index - 1]) >= 0;
+            if (inOrder)
+            {
+                for (uint32_t index = 0; index < itemCount; ++index)
+                    Add(items[index].key, items[index].keySizeInBytes, items[index].value);
+                return;
+            }
             std::vector<uint32_t> order(itemCount);
             std::iota(order.begin(), order.end(), 0u);
             std::stable_sort(order.begin(), order.end(), [&](uint32_t first, uint32_t second) {

@@ -110,6 +110,18 @@ namespace BraxCore
                     return;
                 }
             }
+            // Items in key order past every key there is are added at the end,
+            // one by one, moving nothing.
+            bool inOrder = itemCount == 0 || this->count == 0 ||
+                           CompareKeys(items[0].key, this->buffer[this->count - 1]->key) > 0;
+            for (uint32_t index = 1; index < itemCount && inOrder; ++index)
+                inOrder = CompareKeys(items[index].key, items[index - 1].key) >= 0;
+            if (inOrder)
+            {
+                for (uint32_t index = 0; index < itemCount; ++index)
+                    Add(items[index].key, items[index].value);
+                return;
+            }
             std::vector<uint32_t> order(itemCount);
             std::iota(order.begin(), order.end(), 0u);
             std::stable_sort(order.begin(), order.end(), [&](uint32_t first, uint32_t second) {

@@ -327,20 +327,21 @@ namespace BraxEngine
             unsigned int key;
         };
 
+        // A channel and the range of its keys in the list of every channel's keys.
         struct ImportedChannel
         {
             const aiNodeAnim* channel;
             ChannelKeyMap* keyMap;
-            std::vector<TimedKey> keys;
+            size_t firstKey;
+            size_t endKey;
         };
 
-        // The keys of a channel that can be played: one without a finite time
-        // or value is skipped alone, since a key frame that a channel lacks
-        // leaves its bone as it is.
-        std::vector<TimedKey> PlayableKeys(const aiNodeAnim* channel, double offset, double ticksPerSecond)
+        // Appends the keys of a channel that can be played: one without a
+        // finite time or value is skipped alone, since a key frame that a
+        // channel lacks leaves its bone as it is.
+        void AddPlayableKeys(const aiNodeAnim* channel, double offset, double ticksPerSecond,
+                             std::vector<TimedKey>& keys)
         {
-            std::vector<TimedKey> keys;
-            keys.reserve(channel->mNumPositionKeys);
             unsigned int timeless = 0;
             unsigned int unbounded = 0;
             for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
@@ -361,7 +362,6 @@ namespace BraxEngine
                 PostError("ModelLibrary::CreateDefinition() - Channel %s has %u keys with a value that is not "
                           "finite, skipped.",
                           channel->mNodeName.C_Str(), unbounded);
-            return keys;
         }
 
         // Every key is filed under the key frame of its own time. The key
@@ -371,7 +371,7 @@ namespace BraxEngine
         {
             std::vector<ImportedChannel> imported;
             std::vector<BraxCore::MapItem<ChannelKeyMap*, Bone*>> channelBones;
-            std::vector<double> times;
+            std::vector<TimedKey> keys;
             double offset = 0.0;
             for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
             {
@@ -398,24 +398,28 @@ namespace BraxEngine
                         bone = GetNodeBone(definition, node);
                     }
 
-                    ImportedChannel entry{channel, new ChannelKeyMap(), PlayableKeys(channel, offset, ticksPerSecond)};
+                    ImportedChannel entry{channel, new ChannelKeyMap(), keys.size(), 0};
+                    AddPlayableKeys(channel, offset, ticksPerSecond, keys);
+                    entry.endKey = keys.size();
                     definition->animation.channelKeyMaps.PushBack(entry.keyMap);
                     channelBones.push_back({entry.keyMap, bone});
-                    for (const TimedKey& key : entry.keys)
-                        times.push_back(key.time);
-                    imported.push_back(std::move(entry));
+                    imported.push_back(entry);
                 }
                 offset += animation->mDuration / ticksPerSecond;
             }
             definition->channels.AddAll(channelBones.data(), static_cast<uint32_t>(channelBones.size()));
+            std::vector<double> times(keys.size());
+            for (size_t index = 0; index < keys.size(); ++index)
+                times[index] = keys[index].time;
             definition->animation.AddKeyFrames(times.data(), static_cast<uint32_t>(times.size()));
 
             std::vector<BraxCore::MapItem<int, AnimationKey*>> filed;
             for (const ImportedChannel& entry : imported)
             {
                 filed.clear();
-                for (const TimedKey& key : entry.keys)
+                for (size_t index = entry.firstKey; index < entry.endKey; ++index)
                 {
+                    const TimedKey& key = keys[index];
                     uint32_t keyFrame = 0;
                     const bool found = definition->animation.FindKeyFrame(key.time, keyFrame);
                     BRAXCORE_ASSERT(found);
