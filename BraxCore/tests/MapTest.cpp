@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -157,4 +158,48 @@ TEST(Map, CopiesHaveTheirOwnItems)
     BraxCore::Map<int32_t, int> moved(std::move(copy));
     EXPECT_EQ(copy.count, 0u);
     EXPECT_EQ(moved.buffer[0]->value, 11);
+}
+
+// AddAll is a run of Adds: the same items, values, key order and buffer size,
+// whatever order, repeats and keys already there the batch brings.
+TEST(Map, AddAllEndsAsAddingEachItemInTurn)
+{
+    using Item = BraxCore::MapItem<double, int>;
+    const double nan = std::nan("");
+    struct Case { const char* name; std::vector<double> present; std::vector<double> added; };
+    const Case cases[] = {
+        {"nothing into nothing", {}, {}},
+        {"falling keys", {}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {"rising keys past present ones, repeated", {1, 2}, {3, 4, 4, 5, 9}},
+        {"between and around present keys", {2, 4, 6}, {5, -1, 3, 7, 1}},
+        {"repeats and present keys", {1, 3}, {3, 2, 2, 1, 0, 2}},
+        {"the two zeros are one key", {0.0}, {-0.0, 1, -0.0}},
+        {"a NaN", {1, 2}, {3, nan, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BraxCore::Map<double, int> oneByOne, atOnce;
+        for (double key : c.present)
+        {
+            oneByOne.Add(key, -1);
+            atOnce.Add(key, -1);
+        }
+        std::vector<Item> items;
+        for (size_t index = 0; index < c.added.size(); ++index)
+            items.push_back({c.added[index], static_cast<int>(index)});
+        for (const Item& item : items)
+            oneByOne.Add(item.key, item.value);
+        atOnce.AddAll(items.data(), static_cast<uint32_t>(items.size()));
+
+        ASSERT_EQ(oneByOne.count, atOnce.count);
+        EXPECT_EQ(oneByOne.bufferSize, atOnce.bufferSize);
+        for (uint32_t index = 0; index < oneByOne.count; ++index)
+        {
+            EXPECT_EQ(std::signbit(oneByOne.buffer[index]->key), std::signbit(atOnce.buffer[index]->key)) << index;
+            if (!std::isnan(oneByOne.buffer[index]->key))
+                EXPECT_EQ(oneByOne.buffer[index]->key, atOnce.buffer[index]->key) << index;
+            EXPECT_EQ(oneByOne.buffer[index]->value, atOnce.buffer[index]->value) << index;
+        }
+    }
 }

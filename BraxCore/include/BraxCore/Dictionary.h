@@ -6,9 +6,12 @@
 #include <BraxCore/SortedItemArray.h>
 #include <BraxCore/Strings.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 namespace BraxCore
 {
@@ -102,6 +105,55 @@ namespace BraxCore
             DictionaryItem<T>* item = NewItem(key, keySizeInBytes, value);
             SortedItemArray::Insert(this->buffer, this->bufferSize, this->count, found.index, item);
             return item;
+        }
+
+        // The same as Add of each item in turn (its key, key size and value), in
+        // O((count + itemCount) log): Adds in no key order move the later items
+        // once for each.
+        void AddAll(const DictionaryItem<T>* items, uint32_t itemCount)
+        {
+            auto compare = [](const DictionaryItem<T>& first, const DictionaryItem<T>& second) {
+                return Strings::Compare(first.key, first.keySizeInBytes, second.key, second.keySizeInBytes);
+            };
+            // Items in key order past every key there is are added at the end,
+            // one by one, moving nothing.
+            bool inOrder = itemCount == 0 || this->count == 0 ||
+                           compare(items[0], *this->buffer[this->count - 1]) > 0;
+            for (uint32_t index = 1; index < itemCount && inOrder; ++index)
+                inOrder = compare(items[index], items[index - 1]) >= 0;
+            if (inOrder)
+            {
+                for (uint32_t index = 0; index < itemCount; ++index)
+                    Add(items[index].key, items[index].keySizeInBytes, items[index].value);
+                return;
+            }
+            std::vector<uint32_t> order(itemCount);
+            std::iota(order.begin(), order.end(), 0u);
+            std::stable_sort(order.begin(), order.end(), [&](uint32_t first, uint32_t second) {
+                return compare(items[first], items[second]) < 0;
+            });
+            std::vector<DictionaryItem<T>*> added;
+            for (uint32_t position = 0; position < itemCount;)
+            {
+                // Of items with one key the first given keeps its form and the
+                // last gives the value, as with Add.
+                uint32_t last = position;
+                while (last + 1 < itemCount && compare(items[order[last + 1]], items[order[position]]) == 0)
+                    ++last;
+                const DictionaryItem<T>& first = items[order[position]];
+                const T& value = items[order[last]].value;
+                SearchResult found = Find(first.key, first.keySizeInBytes);
+                if (found.exists)
+                    this->buffer[found.index]->value = value;
+                else
+                    added.push_back(NewItem(first.key, first.keySizeInBytes, value));
+                position = last + 1;
+            }
+            SortedItemArray::InsertSorted(this->buffer, this->bufferSize, this->count, added.data(),
+                                          static_cast<uint32_t>(added.size()),
+                                          [&](const DictionaryItem<T>* first, const DictionaryItem<T>* second) {
+                                              return compare(*first, *second) < 0;
+                                          });
         }
 
         void RemoveByIndex(uint32_t index)

@@ -4,10 +4,13 @@
 #include <BraxCore/SearchResult.h>
 #include <BraxCore/SortedItemArray.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace BraxCore
 {
@@ -91,6 +94,59 @@ namespace BraxCore
             MapItem<K, V>* item = new MapItem<K, V>{key, value};
             SortedItemArray::Insert(this->buffer, this->bufferSize, this->count, found.index, item);
             return item;
+        }
+
+        // The same as Add of each item in turn, in O((count + itemCount) log):
+        // Adds in no key order move the later items once for each.
+        void AddAll(const MapItem<K, V>* items, uint32_t itemCount)
+        {
+            if constexpr (std::is_floating_point_v<K>)
+            {
+                // A NaN has no place in a sort; Add finds it whatever item it meets.
+                if (std::any_of(items, items + itemCount, [](const MapItem<K, V>& item) { return item.key != item.key; }))
+                {
+                    for (uint32_t index = 0; index < itemCount; ++index)
+                        Add(items[index].key, items[index].value);
+                    return;
+                }
+            }
+            // Items in key order past every key there is are added at the end,
+            // one by one, moving nothing.
+            bool inOrder = itemCount == 0 || this->count == 0 ||
+                           CompareKeys(items[0].key, this->buffer[this->count - 1]->key) > 0;
+            for (uint32_t index = 1; index < itemCount && inOrder; ++index)
+                inOrder = CompareKeys(items[index].key, items[index - 1].key) >= 0;
+            if (inOrder)
+            {
+                for (uint32_t index = 0; index < itemCount; ++index)
+                    Add(items[index].key, items[index].value);
+                return;
+            }
+            std::vector<uint32_t> order(itemCount);
+            std::iota(order.begin(), order.end(), 0u);
+            std::stable_sort(order.begin(), order.end(), [&](uint32_t first, uint32_t second) {
+                return CompareKeys(items[first].key, items[second].key) < 0;
+            });
+            std::vector<MapItem<K, V>*> added;
+            for (uint32_t position = 0; position < itemCount;)
+            {
+                // Of items with one key the last given wins, as with Add.
+                uint32_t last = position;
+                while (last + 1 < itemCount && CompareKeys(items[order[last + 1]].key, items[order[position]].key) == 0)
+                    ++last;
+                const MapItem<K, V>& item = items[order[last]];
+                SearchResult found = Find(item.key);
+                if (found.exists)
+                    this->buffer[found.index]->value = item.value;
+                else
+                    added.push_back(new MapItem<K, V>{item.key, item.value});
+                position = last + 1;
+            }
+            SortedItemArray::InsertSorted(this->buffer, this->bufferSize, this->count, added.data(),
+                                          static_cast<uint32_t>(added.size()),
+                                          [](const MapItem<K, V>* first, const MapItem<K, V>* second) {
+                                              return CompareKeys(first->key, second->key) < 0;
+                                          });
         }
 
         void RemoveByIndex(uint64_t index)

@@ -74,6 +74,44 @@ namespace BraxCore
             }
         }
 
+        // Stores itemCount items, in key order and with keys the array lacks, in
+        // one merge from the back: inserting them one by one would move the later
+        // items once for each. itemLess(a, b) tells whether a sorts before b. The
+        // array grows in the steps a run of single inserts would take.
+        template <typename Item, typename ItemLess>
+        void InsertSorted(Item**& buffer, uint32_t& bufferSize, uint32_t& count, Item* const* items,
+                          uint32_t itemCount, ItemLess itemLess)
+        {
+            if (itemCount == 0)
+                return;
+            BRAXCORE_ASSERT(itemCount <= UINT32_MAX - count);
+            const uint32_t total = count + itemCount;
+            if (total > bufferSize)
+            {
+                uint32_t grownSize = bufferSize;
+                while (grownSize < total)
+                {
+                    BRAXCORE_ASSERT(grownSize < UINT32_MAX / 2);
+                    grownSize = 2 * grownSize + 1;
+                }
+                Item** grown = static_cast<Item**>(std::realloc(buffer, sizeof(Item*) * static_cast<size_t>(grownSize)));
+                BRAXCORE_ASSERT(grown != nullptr);
+                buffer = grown;
+                bufferSize = grownSize;
+            }
+            uint32_t stored = count;
+            uint32_t added = itemCount;
+            uint32_t place = total;
+            while (added > 0)
+            {
+                if (stored > 0 && itemLess(items[added - 1], buffer[stored - 1]))
+                    buffer[--place] = buffer[--stored];
+                else
+                    buffer[--place] = items[--added];
+            }
+            count = total;
+        }
+
         // Closes the gap left by the item at index; the array never shrinks.
         template <typename Item>
         void Erase(Item** buffer, uint32_t& count, uint32_t index)

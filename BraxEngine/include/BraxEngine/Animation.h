@@ -39,6 +39,14 @@ namespace BraxEngine
         // later key frames move up by one.
         uint32_t AddKeyFrame(double time);
 
+        // A key frame at each of the times not yet on the timeline, all at
+        // once: key frames added one by one in no time order move the later
+        // ones for each. Indices taken before go stale where earlier times come in.
+        void AddKeyFrames(const double* times, uint32_t count);
+
+        // The index of the key frame at exactly this time; false when there is none.
+        bool FindKeyFrame(double time, uint32_t& index) const;
+
         void Play(const AnimationSequence& sequence);
 
         // The pose at a time: the first key frame blended towards the second by

@@ -6,6 +6,8 @@
 #include <BraxEngine/Animation.h>
 #include <BraxEngine/Mesh.h>
 
+#include <vector>
+
 namespace BraxEngine
 {
     class Bone;
@@ -46,5 +48,18 @@ namespace BraxEngine
 
     private:
         Bone* FindBone(const char* name) const;
+        // The bone of every channel, found in channels when the channel list
+        // changes (CopyAnimation makes both), so that a frame costs no search
+        // per channel.
+        void UpdateChannelBones();
+
+        struct ChannelBone
+        {
+            ChannelKeyMap* keyMap;
+            Bone* bone;
+        };
+        // In the order of animation.channelKeyMaps; a null bone for a map
+        // that channels lacks.
+        std::vector<ChannelBone> channelBones;
     };
 }

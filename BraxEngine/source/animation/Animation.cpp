@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace BraxEngine
 {
@@ -17,6 +18,22 @@ namespace BraxEngine
         if (!found.exists)
             this->keyFrames.Add(atTime, KeyFrame{atTime});
         return found.index;
+    }
+
+    void Animation::AddKeyFrames(const double* times, uint32_t count)
+    {
+        std::vector<BraxCore::MapItem<double, KeyFrame>> items(count);
+        for (uint32_t index = 0; index < count; ++index)
+            items[index] = {times[index], KeyFrame{times[index]}};
+        this->keyFrames.AddAll(items.data(), count);
+    }
+
+    bool Animation::FindKeyFrame(double atTime, uint32_t& index) const
+    {
+        BraxCore::SearchResult found = this->keyFrames.Find(atTime);
+        if (found.exists)
+            index = found.index;
+        return found.exists;
     }
 
     void Animation::Play(const AnimationSequence& sequence)

@@ -4,6 +4,9 @@
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/Slerp.h>
 
+#include <unordered_map>
+#include <vector>
+
 namespace BraxEngine
 {
     Model::Model() : playbackSpeed(1.0) {}
@@ -50,31 +53,42 @@ namespace BraxEngine
 
     void Model::CopyBones(const BraxCore::Dictionary<Bone*>& definitionBones)
     {
+        std::vector<BraxCore::DictionaryItem<Bone*>> copies(definitionBones.count);
+        std::unordered_map<const Bone*, Bone*> copyOf;
+        copyOf.reserve(definitionBones.count);
         for (uint32_t index = 0; index < definitionBones.count; ++index)
         {
             const BraxCore::DictionaryItem<Bone*>* item = definitionBones.buffer[index];
-            this->bones.Add(item->key, item->keySizeInBytes, new Bone(*item->value));
+            Bone* copy = new Bone(*item->value);
+            copies[index] = {item->key, item->keySizeInBytes, copy};
+            copyOf.emplace(item->value, copy);
         }
+        this->bones.AddAll(copies.data(), definitionBones.count);
+        // In the dictionary's order, so that every bone lists its children alike.
         for (uint32_t index = 0; index < definitionBones.count; ++index)
         {
             const Bone* original = definitionBones.buffer[index]->value;
             if (original->parent == nullptr)
                 continue;
-            Bone* parent = FindBone(original->parent->name.c_str());
-            Bone* child = FindBone(original->name.c_str());
-            if (parent != nullptr && child != nullptr)
-                parent->AttachChild(child);
+            auto parent = copyOf.find(original->parent);
+            if (parent != copyOf.end())
+                parent->second->AttachChild(copyOf[original]);
         }
     }
 
     void Model::CopyAnimation(const Animation& definitionAnimation,
                               const BraxCore::Map<ChannelKeyMap*, Bone*>& definitionChannels)
     {
+        // The same times, so the same indices: the key maps are copied as they are.
+        std::vector<double> times(definitionAnimation.keyFrames.count);
         for (uint32_t index = 0; index < definitionAnimation.keyFrames.count; ++index)
-            this->animation.AddKeyFrame(definitionAnimation.keyFrames.buffer[index]->key);
+            times[index] = definitionAnimation.keyFrames.buffer[index]->key;
+        this->animation.AddKeyFrames(times.data(), static_cast<uint32_t>(times.size()));
 
         // Channels in the animation's order, not the pointer order of the map,
         // so that every model applies them alike.
+        std::vector<BraxCore::MapItem<ChannelKeyMap*, Bone*>> channelItems;
+        std::vector<BraxCore::MapItem<int, AnimationKey*>> keyItems;
         for (uint32_t channel = 0; channel < definitionAnimation.channelKeyMaps.count; ++channel)
         {
             ChannelKeyMap* original = definitionAnimation.channelKeyMaps.buffer[channel];
@@ -84,7 +98,7 @@ namespace BraxEngine
             Bone* bone = FindBone(definitionChannels.buffer[found.index]->value->name.c_str());
             if (bone == nullptr)
                 continue;
-            ChannelKeyMap* copy = new ChannelKeyMap();
+            keyItems.clear();
             for (uint32_t key = 0; key < original->count; ++key)
             {
                 const BraxCore::MapItem<int, AnimationKey*>* item = original->buffer[key];
@@ -93,10 +107,26 @@ namespace BraxEngine
                     continue;
                 TransformAnimationKey* keyCopy = new TransformAnimationKey(*transform);
                 this->keys.PushBack(keyCopy);
-                copy->Add(item->key, keyCopy);
+                keyItems.push_back({item->key, keyCopy});
             }
+            ChannelKeyMap* copy = new ChannelKeyMap();
+            copy->AddAll(keyItems.data(), static_cast<uint32_t>(keyItems.size()));
             this->animation.channelKeyMaps.PushBack(copy);
-            this->channels.Add(copy, bone);
+            channelItems.push_back({copy, bone});
+        }
+        this->channels.AddAll(channelItems.data(), static_cast<uint32_t>(channelItems.size()));
+        UpdateChannelBones();
+    }
+
+    void Model::UpdateChannelBones()
+    {
+        const BraxCore::Vector<ChannelKeyMap*>& maps = this->animation.channelKeyMaps;
+        this->channelBones.resize(maps.count);
+        for (uint32_t channel = 0; channel < maps.count; ++channel)
+        {
+            BraxCore::SearchResult found = this->channels.Find(maps.buffer[channel]);
+            this->channelBones[channel] = {maps.buffer[channel],
+                                           found.exists ? this->channels.buffer[found.index]->value : nullptr};
         }
     }
 
@@ -110,32 +140,38 @@ namespace BraxEngine
             return;  // nothing to sample: the bones keep their pose
 
         const BraxCore::Vector<ChannelKeyMap*>& maps = this->animation.channelKeyMaps;
-        for (uint32_t channel = 0; channel < maps.count; ++channel)
+        bool channelsChanged = this->channelBones.size() != maps.count;
+        for (uint32_t channel = 0; channel < maps.count && !channelsChanged; ++channel)
+            channelsChanged = this->channelBones[channel].keyMap != maps.buffer[channel];
+        if (channelsChanged)
+            UpdateChannelBones();
+
+        // In channel order: where two channels move one bone, the last that
+        // has both keys decides its pose.
+        for (const ChannelBone& channel : this->channelBones)
         {
-            ChannelKeyMap* map = maps.buffer[channel];
-            BraxCore::SearchResult boneFound = this->channels.Find(map);
-            if (!boneFound.exists)
+            if (channel.bone == nullptr)
                 continue;
+            const ChannelKeyMap* map = channel.keyMap;
             BraxCore::SearchResult firstFound = map->Find(static_cast<int>(first));
             BraxCore::SearchResult secondFound = map->Find(static_cast<int>(second));
             if (!firstFound.exists || !secondFound.exists)
                 continue;
             const TransformAnimationKey* a = static_cast<const TransformAnimationKey*>(map->buffer[firstFound.index]->value);
             const TransformAnimationKey* b = static_cast<const TransformAnimationKey*>(map->buffer[secondFound.index]->value);
-            Bone* bone = this->channels.buffer[boneFound.index]->value;
+            Bone* bone = channel.bone;
             bone->position = a->position + factor * (b->position - a->position);
             bone->orientation = Slerp(a->rotation, b->rotation, factor);
             bone->scale = a->scale + factor * (b->scale - a->scale);
         }
 
-        // After every bone is posed, since a child's matrix depends on its parents.
-        for (uint32_t channel = 0; channel < maps.count; ++channel)
+        // After every bone is posed, since a child's matrix depends on its
+        // parents; each absolute transform is computed once for the frame.
+        const uint64_t pass = Bone::NewPosePass();
+        for (const ChannelBone& channel : this->channelBones)
         {
-            BraxCore::SearchResult boneFound = this->channels.Find(maps.buffer[channel]);
-            if (!boneFound.exists)
-                continue;
-            Bone* bone = this->channels.buffer[boneFound.index]->value;
-            bone->skinningMatrix = bone->GetAbsoluteTransform() * bone->offsetMatrix;
+            if (channel.bone != nullptr)
+                channel.bone->skinningMatrix = channel.bone->GetAbsoluteTransform(pass) * channel.bone->offsetMatrix;
         }
     }
 }

@@ -1,5 +1,7 @@
 #include <BraxEngine/ModelLibrary.h>
 
+#include <BraxCore/Assert.h>
+#include <BraxCore/Strings.h>
 #include <BraxEngine/Bone.h>
 #include <BraxEngine/Log.h>
 #include <BraxEngine/ModelDefinition.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -76,10 +79,69 @@ namespace BraxEngine
             return NodeIndex(scene->mRootNode).Find(name);
         }
 
+        // Names in the order of the bone dictionary, which also tells which
+        // names are the same.
+        struct DictionaryOrder
+        {
+            bool operator()(const std::string& first, const std::string& second) const
+            {
+                return BraxCore::Strings::Compare(first.data(), static_cast<int32_t>(first.size()), second.data(),
+                                                  static_cast<int32_t>(second.size())) < 0;
+            }
+        };
+
+        // The bones of the definition being made, by name, until it is done:
+        // its dictionary, kept in one sorted array, would move its later bones
+        // for every bone that comes in out of name order. They go into it at once.
+        class NewBones
+        {
+        public:
+            explicit NewBones(ModelDefinition* definition) : definition(definition) {}
+
+            Bone* Find(const aiString& name) const
+            {
+                auto found = this->byName.find(std::string(name.C_Str(), name.length));
+                return found != this->byName.end() ? found->second : nullptr;
+            }
+
+            // Only for a name that Find does not know.
+            void Add(const aiString& name, Bone* bone)
+            {
+                this->byName.emplace(std::string(name.C_Str(), name.length), bone);
+            }
+
+            void MoveToDefinition()
+            {
+                std::vector<BraxCore::DictionaryItem<Bone*>> items;
+                items.reserve(this->byName.size());
+                for (const auto& entry : this->byName)
+                    items.push_back({entry.first.data(), static_cast<int32_t>(entry.first.size()), entry.second});
+                this->definition->bones.AddAll(items.data(), static_cast<uint32_t>(items.size()));
+                this->byName.clear();
+            }
+
+            ModelDefinition* const definition;
+
+        private:
+            std::map<std::string, Bone*, DictionaryOrder> byName;
+        };
+
+        NewBones* newBones = nullptr;
+
         Bone* FindBone(ModelDefinition* definition, const aiString& name)
         {
+            if (newBones != nullptr && newBones->definition == definition)
+                return newBones->Find(name);
             BraxCore::SearchResult found = definition->bones.Find(name.C_Str(), static_cast<int32_t>(name.length));
             return found.exists ? definition->bones.buffer[found.index]->value : nullptr;
+        }
+
+        void AddBone(ModelDefinition* definition, const aiString& name, Bone* bone)
+        {
+            if (newBones != nullptr && newBones->definition == definition)
+                newBones->Add(name, bone);
+            else
+                definition->bones.Add(name.C_Str(), static_cast<int32_t>(name.length), bone);
         }
 
         Bone* NewBoneFromNode(const aiNode* node)
@@ -102,7 +164,7 @@ namespace BraxEngine
             if (bone != nullptr)
                 return bone;
             bone = NewBoneFromNode(node);
-            definition->bones.Add(node->mName.C_Str(), static_cast<int32_t>(node->mName.length), bone);
+            AddBone(definition, node->mName, bone);
             if (node->mParent != nullptr)
                 GetNodeBone(definition, node->mParent)->AttachChild(bone);
             return bone;
@@ -140,7 +202,7 @@ namespace BraxEngine
             }
             bone = NewBoneFromNode(node);
             bone->offsetMatrix = OffsetMatrix(meshBone->mOffsetMatrix);
-            definition->bones.Add(meshBone->mName.C_Str(), static_cast<int32_t>(meshBone->mName.length), bone);
+            AddBone(definition, meshBone->mName, bone);
             if (node->mParent != nullptr)
                 GetNodeBone(definition, node->mParent)->AttachChild(bone);
             return bone;
@@ -235,43 +297,93 @@ namespace BraxEngine
             return geometry;
         }
 
-        bool KeysAreUsable(const aiNodeAnim* channel)
+        bool KeyCountsMatch(const aiNodeAnim* channel)
         {
-            if (channel->mNumRotationKeys != channel->mNumPositionKeys ||
-                channel->mNumScalingKeys != channel->mNumPositionKeys)
-            {
-                PostError("ModelLibrary::CreateDefinition() - Channel %s has %u position, %u rotation and %u "
-                          "scaling keys, skipped.",
-                          channel->mNodeName.C_Str(), channel->mNumPositionKeys, channel->mNumRotationKeys,
-                          channel->mNumScalingKeys);
-                return false;
-            }
-            for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
-            {
-                if (!std::isfinite(channel->mPositionKeys[key].mTime))
-                {
-                    PostError("ModelLibrary::CreateDefinition() - Channel %s has a key without a time, skipped.",
-                              channel->mNodeName.C_Str());
-                    return false;
-                }
-            }
-            return true;
+            if (channel->mNumRotationKeys == channel->mNumPositionKeys &&
+                channel->mNumScalingKeys == channel->mNumPositionKeys)
+                return true;
+            PostError("ModelLibrary::CreateDefinition() - Channel %s has %u position, %u rotation and %u "
+                      "scaling keys, skipped.",
+                      channel->mNodeName.C_Str(), channel->mNumPositionKeys, channel->mNumRotationKeys,
+                      channel->mNumScalingKeys);
+            return false;
         }
 
+        bool IsFinite(const aiVector3D& value)
+        {
+            return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
+        }
+
+        bool IsFinite(const aiQuaternion& value)
+        {
+            return std::isfinite(value.w) && std::isfinite(value.x) && std::isfinite(value.y) &&
+                   std::isfinite(value.z);
+        }
+
+        // A channel's keys that can be played, with their times on the file's timeline.
+        struct TimedKey
+        {
+            double time;
+            unsigned int key;
+        };
+
+        // A channel and the range of its keys in the list of every channel's keys.
+        struct ImportedChannel
+        {
+            const aiNodeAnim* channel;
+            ChannelKeyMap* keyMap;
+            size_t firstKey;
+            size_t endKey;
+        };
+
+        // Appends the keys of a channel that can be played: one without a
+        // finite time or value is skipped alone, since a key frame that a
+        // channel lacks leaves its bone as it is.
+        void AddPlayableKeys(const aiNodeAnim* channel, double offset, double ticksPerSecond,
+                             std::vector<TimedKey>& keys)
+        {
+            unsigned int timeless = 0;
+            unsigned int unbounded = 0;
+            for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
+            {
+                const double time = offset + channel->mPositionKeys[key].mTime / ticksPerSecond;
+                if (!std::isfinite(time))
+                    ++timeless;
+                else if (!IsFinite(channel->mPositionKeys[key].mValue) ||
+                         !IsFinite(channel->mRotationKeys[key].mValue) || !IsFinite(channel->mScalingKeys[key].mValue))
+                    ++unbounded;
+                else
+                    keys.push_back(TimedKey{time, key});
+            }
+            if (timeless > 0)
+                PostError("ModelLibrary::CreateDefinition() - Channel %s has %u keys without a time, skipped.",
+                          channel->mNodeName.C_Str(), timeless);
+            if (unbounded > 0)
+                PostError("ModelLibrary::CreateDefinition() - Channel %s has %u keys with a value that is not "
+                          "finite, skipped.",
+                          channel->mNodeName.C_Str(), unbounded);
+        }
+
+        // Every key is filed under the key frame of its own time. The key
+        // frames are all made first: indices taken while they are still being
+        // added would go stale as earlier times come in.
         void ImportAnimations(const aiScene* scene, ModelDefinition* definition)
         {
+            std::vector<ImportedChannel> imported;
+            std::vector<BraxCore::MapItem<ChannelKeyMap*, Bone*>> channelBones;
+            std::vector<TimedKey> keys;
             double offset = 0.0;
             for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
             {
-                const aiAnimation* imported = scene->mAnimations[animationIndex];
+                const aiAnimation* animation = scene->mAnimations[animationIndex];
                 // Key times count ticks: seconds are ticks / ticks per second
                 // (this importer counts COLLADA times in milliseconds), or the
                 // ticks themselves when the file gives no rate.
-                const double ticksPerSecond = imported->mTicksPerSecond > 0.0 ? imported->mTicksPerSecond : 1.0;
-                for (unsigned int channelIndex = 0; channelIndex < imported->mNumChannels; ++channelIndex)
+                const double ticksPerSecond = animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0;
+                for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
                 {
-                    const aiNodeAnim* channel = imported->mChannels[channelIndex];
-                    if (!KeysAreUsable(channel))
+                    const aiNodeAnim* channel = animation->mChannels[channelIndex];
+                    if (!KeyCountsMatch(channel))
                         continue;
                     Bone* bone = FindBone(definition, channel->mNodeName);
                     if (bone == nullptr)
@@ -286,24 +398,41 @@ namespace BraxEngine
                         bone = GetNodeBone(definition, node);
                     }
 
-                    ChannelKeyMap* keyMap = new ChannelKeyMap();
-                    definition->animation.channelKeyMaps.PushBack(keyMap);
-                    definition->channels.Add(keyMap, bone);
-                    for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
-                    {
-                        double time = offset + channel->mPositionKeys[key].mTime / ticksPerSecond;
-                        uint32_t keyFrame = definition->animation.AddKeyFrame(time);
-                        TransformAnimationKey* transform = new TransformAnimationKey();
-                        const aiVector3D& position = channel->mPositionKeys[key].mValue;
-                        const aiVector3D& scaling = channel->mScalingKeys[key].mValue;
-                        transform->position = glm::vec3(position.x, position.y, position.z);
-                        transform->rotation = ToQuat(channel->mRotationKeys[key].mValue);
-                        transform->scale = glm::vec3(scaling.x, scaling.y, scaling.z);
-                        definition->keys.PushBack(transform);
-                        keyMap->Add(static_cast<int>(keyFrame), transform);
-                    }
+                    ImportedChannel entry{channel, new ChannelKeyMap(), keys.size(), 0};
+                    AddPlayableKeys(channel, offset, ticksPerSecond, keys);
+                    entry.endKey = keys.size();
+                    definition->animation.channelKeyMaps.PushBack(entry.keyMap);
+                    channelBones.push_back({entry.keyMap, bone});
+                    imported.push_back(entry);
                 }
-                offset += imported->mDuration / ticksPerSecond;
+                offset += animation->mDuration / ticksPerSecond;
+            }
+            definition->channels.AddAll(channelBones.data(), static_cast<uint32_t>(channelBones.size()));
+            std::vector<double> times(keys.size());
+            for (size_t index = 0; index < keys.size(); ++index)
+                times[index] = keys[index].time;
+            definition->animation.AddKeyFrames(times.data(), static_cast<uint32_t>(times.size()));
+
+            std::vector<BraxCore::MapItem<int, AnimationKey*>> filed;
+            for (const ImportedChannel& entry : imported)
+            {
+                filed.clear();
+                for (size_t index = entry.firstKey; index < entry.endKey; ++index)
+                {
+                    const TimedKey& key = keys[index];
+                    uint32_t keyFrame = 0;
+                    const bool found = definition->animation.FindKeyFrame(key.time, keyFrame);
+                    BRAXCORE_ASSERT(found);
+                    TransformAnimationKey* transform = new TransformAnimationKey();
+                    const aiVector3D& position = entry.channel->mPositionKeys[key.key].mValue;
+                    const aiVector3D& scaling = entry.channel->mScalingKeys[key.key].mValue;
+                    transform->position = glm::vec3(position.x, position.y, position.z);
+                    transform->rotation = ToQuat(entry.channel->mRotationKeys[key.key].mValue);
+                    transform->scale = glm::vec3(scaling.x, scaling.y, scaling.z);
+                    definition->keys.PushBack(transform);
+                    filed.push_back({static_cast<int>(keyFrame), transform});
+                }
+                entry.keyMap->AddAll(filed.data(), static_cast<uint32_t>(filed.size()));
             }
         }
     }
@@ -314,21 +443,25 @@ namespace BraxEngine
             return nullptr;
         ModelDefinition* definition = new ModelDefinition();
         const NodeIndex index(scene->mRootNode);
+        NewBones bones(definition);
         struct Indexed
         {
-            Indexed(const aiScene* scene, const NodeIndex& index)
+            Indexed(const aiScene* scene, const NodeIndex& index, NewBones& bones)
             {
                 indexedScene = scene;
                 sceneIndex = &index;
+                newBones = &bones;
             }
             ~Indexed()
             {
                 indexedScene = nullptr;
                 sceneIndex = nullptr;
+                newBones = nullptr;
             }
-        } indexed(scene, index);
+        } indexed(scene, index, bones);
         ProcessNode(scene, scene->mRootNode, aiMatrix4x4(), definition);
         ImportAnimations(scene, definition);
+        bones.MoveToDefinition();
         return definition;
     }
 

@@ -1,0 +1,455 @@
+#include "ModelTestSupport.h"
+
+#include "models/ModelImportSettings.h"
+
+#include <BraxEngine/Bone.h>
+#include <BraxEngine/Model.h>
+#include <BraxEngine/ModelDefinition.h>
+#include <BraxEngine/Slerp.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace BraxEngine;
+
+// Where an imported key plays and how a model plays its channels. The keys of
+// the crafted scenes carry their own time in seconds as their position's x, so
+// that a key filed under the wrong key frame shows.
+
+namespace
+{
+    const double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+    struct Key
+    {
+        double ticks;
+        float x;  // the position's x; the time in seconds unless the case says otherwise
+    };
+
+    aiNode* NewNode(const char* name, aiNode* parent)
+    {
+        aiNode* node = new aiNode(name);
+        node->mParent = parent;
+        return node;
+    }
+
+    // A root with one child node of each name.
+    std::unique_ptr<aiScene> NewScene(std::initializer_list<const char*> names)
+    {
+        std::unique_ptr<aiScene> scene(new aiScene());
+        scene->mRootNode = NewNode("Root", nullptr);
+        scene->mRootNode->mChildren = new aiNode*[names.size()];
+        for (const char* name : names)
+            scene->mRootNode->mChildren[scene->mRootNode->mNumChildren++] = NewNode(name, scene->mRootNode);
+        return scene;
+    }
+
+    aiNodeAnim* NewChannel(const char* node, const std::vector<Key>& keys)
+    {
+        aiNodeAnim* channel = new aiNodeAnim();
+        channel->mNodeName = aiString(node);
+        const unsigned int count = static_cast<unsigned int>(keys.size());
+        channel->mNumPositionKeys = channel->mNumRotationKeys = channel->mNumScalingKeys = count;
+        channel->mPositionKeys = new aiVectorKey[count];
+        channel->mRotationKeys = new aiQuatKey[count];
+        channel->mScalingKeys = new aiVectorKey[count];
+        for (unsigned int index = 0; index < count; ++index)
+        {
+            channel->mPositionKeys[index] = aiVectorKey(keys[index].ticks, aiVector3D(keys[index].x, 0.0f, 0.0f));
+            channel->mRotationKeys[index] = aiQuatKey(keys[index].ticks, aiQuaternion());
+            channel->mScalingKeys[index] = aiVectorKey(keys[index].ticks, aiVector3D(1.0f, 1.0f, 1.0f));
+        }
+        return channel;
+    }
+
+    void AddAnimation(aiScene& scene, double duration, double ticksPerSecond, std::vector<aiNodeAnim*> channels)
+    {
+        aiAnimation* animation = new aiAnimation();
+        animation->mDuration = duration;
+        animation->mTicksPerSecond = ticksPerSecond;
+        animation->mNumChannels = static_cast<unsigned int>(channels.size());
+        animation->mChannels = new aiNodeAnim*[channels.size()];
+        std::copy(channels.begin(), channels.end(), animation->mChannels);
+        aiAnimation** animations = new aiAnimation*[scene.mNumAnimations + 1];
+        std::copy(scene.mAnimations, scene.mAnimations + scene.mNumAnimations, animations);
+        animations[scene.mNumAnimations++] = animation;
+        delete[] scene.mAnimations;
+        scene.mAnimations = animations;
+    }
+
+    // A mesh of one triangle, its first corner weighted to the first bone
+    // and the other two to the second.
+    void AddWeightedTriangle(aiScene& scene, const char* firstBone, const char* secondBone)
+    {
+        aiMesh* mesh = new aiMesh();
+        mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+        mesh->mNumVertices = 3;
+        mesh->mVertices = new aiVector3D[3]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh->mNumFaces = 1;
+        mesh->mFaces = new aiFace[1];
+        mesh->mFaces[0].mNumIndices = 3;
+        mesh->mFaces[0].mIndices = new unsigned int[3]{0, 1, 2};
+        mesh->mNumBones = 2;
+        mesh->mBones = new aiBone*[2];
+        const char* names[] = {firstBone, secondBone};
+        for (int index = 0; index < 2; ++index)
+        {
+            aiBone* bone = new aiBone();
+            bone->mName = aiString(names[index]);
+            bone->mNumWeights = index == 0 ? 1 : 2;
+            bone->mWeights = index == 0 ? new aiVertexWeight[1]{{0, 1.0f}}
+                                        : new aiVertexWeight[2]{{1, 1.0f}, {2, 1.0f}};
+            mesh->mBones[index] = bone;
+        }
+        scene.mNumMeshes = 1;
+        scene.mMeshes = new aiMesh*[1]{mesh};
+        scene.mRootNode->mNumMeshes = 1;
+        scene.mRootNode->mMeshes = new unsigned int[1]{0};
+    }
+
+    const Bone* ModelBone(const Model& model, const char* name)
+    {
+        BraxCore::SearchResult found = model.bones.Find(name);
+        return found.exists ? model.bones.buffer[found.index]->value : nullptr;
+    }
+
+    // Every key of every channel lies at the time its x gives; returns how many there are.
+    uint32_t ExpectEveryKeyAtItsOwnTime(const Animation& animation)
+    {
+        uint32_t filed = 0;
+        for (uint32_t channel = 0; channel < animation.channelKeyMaps.count; ++channel)
+        {
+            const ChannelKeyMap* keys = animation.channelKeyMaps[channel];
+            for (uint32_t key = 0; key < keys->count; ++key)
+            {
+                const uint32_t frame = static_cast<uint32_t>(keys->buffer[key]->key);
+                const auto* transform = dynamic_cast<const TransformAnimationKey*>(keys->buffer[key]->value);
+                EXPECT_LT(frame, animation.keyFrames.count);
+                EXPECT_NE(nullptr, transform);
+                if (frame >= animation.keyFrames.count || transform == nullptr)
+                    continue;
+                EXPECT_EQ(animation.keyFrames.buffer[frame]->value.time, transform->position.x)
+                    << "channel " << channel << ", key frame " << frame;
+                ++filed;
+            }
+        }
+        return filed;
+    }
+
+    std::vector<double> KeyFrameTimes(const Animation& animation)
+    {
+        std::vector<double> times;
+        for (uint32_t frame = 0; frame < animation.keyFrames.count; ++frame)
+            times.push_back(animation.keyFrames.buffer[frame]->value.time);
+        return times;
+    }
+
+    void Play(Model& model, uint32_t start, uint32_t end)
+    {
+        AnimationSequence sequence;
+        sequence.AddFrame(start, end, 0.041, false);
+        model.animation.Play(sequence);
+    }
+
+    // What a case leaves to check: the definition, a model of it, and what
+    // the import printed.
+    struct Imported
+    {
+        std::unique_ptr<ModelDefinition> definition;
+        std::unique_ptr<Model> model;
+        std::string printed;
+    };
+}
+
+TEST_F(ModelLibraryTest, AnimationKeysPlayAtTheirOwnTimes)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<aiScene>()> scene;
+        std::vector<double> keyFrameTimes;
+        uint32_t keys;
+        std::vector<std::string> messages;
+        std::function<void(Imported&)> check;
+    };
+    std::vector<Key> falling;
+    for (int key = 999; key >= 0; --key)
+        falling.push_back({static_cast<double>(key), static_cast<float>(key)});
+    std::vector<double> fallingTimes;
+    for (int key = 0; key < 1000; ++key)
+        fallingTimes.push_back(key);
+
+    const Case cases[] = {
+        {"A keyed at 0 and 2 s, B at 0, 1 and 2 s",
+         [] {
+             std::unique_ptr<aiScene> scene = NewScene({"A", "B"});
+             AddAnimation(*scene, 2.0, 1.0,
+                          {NewChannel("A", {{0, 0}, {2, 2}}), NewChannel("B", {{0, 0}, {1, 1}, {2, 2}})});
+             return scene;
+         },
+         {0.0, 1.0, 2.0}, 5, {},
+         [](Imported& imported) {
+             // At 1 s A has no key, and keeps its rest; it reaches its pose of
+             // 2 s at 2 s.
+             Play(*imported.model, 0, 2);
+             imported.model->Update(1.0);
+             EXPECT_FLOAT_EQ(0.0f, ModelBone(*imported.model, "A")->position.x);
+             EXPECT_FLOAT_EQ(1.0f, ModelBone(*imported.model, "B")->position.x);
+             imported.model->Update(1.5);
+             EXPECT_FLOAT_EQ(2.0f, ModelBone(*imported.model, "A")->position.x);
+             EXPECT_FLOAT_EQ(2.0f, ModelBone(*imported.model, "B")->position.x);
+         }},
+        {"1,000 keys in falling time order", [&] {
+             std::unique_ptr<aiScene> scene = NewScene({"A"});
+             AddAnimation(*scene, 999.0, 1.0, {NewChannel("A", falling)});
+             return scene;
+         },
+         fallingTimes, 1000, {}, nullptr},
+        // The second animation starts at a time that is no number: its keys
+        // have no place on the timeline.
+        {"a NaN duration before an animation",
+         [] {
+             std::unique_ptr<aiScene> scene = NewScene({"A"});
+             AddAnimation(*scene, notANumber, 1.0, {NewChannel("A", {{0, 0}, {1, 1}})});
+             AddAnimation(*scene, 1.0, 1.0, {NewChannel("A", {{0, 0}, {0.5, 0.5}})});
+             return scene;
+         },
+         {0.0, 1.0}, 2, {"ModelLibrary::CreateDefinition() - Channel A has 2 keys without a time, skipped."},
+         nullptr},
+        {"keys whose values are not finite",
+         [] {
+             std::unique_ptr<aiScene> scene = NewScene({"A"});
+             aiNodeAnim* channel = NewChannel("A", {{0, 0}, {1, 1}, {2, 2}, {3, 3}});
+             channel->mPositionKeys[1].mValue.y = static_cast<float>(notANumber);
+             channel->mRotationKeys[2].mValue.w = std::numeric_limits<float>::infinity();
+             AddAnimation(*scene, 3.0, 1.0, {channel});
+             return scene;
+         },
+         {0.0, 3.0}, 2,
+         {"ModelLibrary::CreateDefinition() - Channel A has 2 keys with a value that is not finite, skipped."},
+         [](Imported& imported) {
+             // The bone blends between the keys it has, as for any key frame a channel lacks.
+             Play(*imported.model, 0, 1);
+             imported.model->Update(1.5);
+             EXPECT_FLOAT_EQ(1.5f, ModelBone(*imported.model, "A")->position.x);
+         }},
+        // Two channels of one bone keyed alike: the later one decides.
+        {"two channels on one bone",
+         [] {
+             std::unique_ptr<aiScene> scene = NewScene({"A"});
+             AddAnimation(*scene, 1.0, 1.0,
+                          {NewChannel("A", {{0, 0}, {1, 1}}), NewChannel("A", {{0, 0}, {1, 1}})});
+             scene->mAnimations[0]->mChannels[1]->mPositionKeys[1].mValue.y = 3.0f;
+             return scene;
+         },
+         {0.0, 1.0}, 4, {},
+         [](Imported& imported) {
+             Play(*imported.model, 0, 1);
+             imported.model->Update(0.5);
+             const Bone* bone = ModelBone(*imported.model, "A");
+             EXPECT_FLOAT_EQ(1.5f, bone->position.y);
+             EXPECT_FLOAT_EQ(1.5f, bone->skinningMatrix[3][1]);
+         }},
+        // Only bones with a channel get a new skinning matrix; a weighted
+        // bone without one keeps its own.
+        {"a weighted bone without a channel",
+         [] {
+             std::unique_ptr<aiScene> scene = NewScene({"A", "Still"});
+             AddWeightedTriangle(*scene, "A", "Still");
+             AddAnimation(*scene, 1.0, 1.0, {NewChannel("A", {{0, 0}, {1, 1}})});
+             return scene;
+         },
+         {0.0, 1.0}, 2, {},
+         [](Imported& imported) {
+             Bone* still = imported.model->bones.buffer[imported.model->bones.Find("Still").index]->value;
+             const glm::mat4 kept = glm::mat4(2.0f);
+             still->skinningMatrix = kept;
+             Play(*imported.model, 0, 1);
+             imported.model->Update(0.5);
+             EXPECT_EQ(kept, still->skinningMatrix);
+             const Bone* moved = ModelBone(*imported.model, "A");
+             EXPECT_EQ(moved->GetAbsoluteTransform() * moved->offsetMatrix, moved->skinningMatrix);
+             EXPECT_FLOAT_EQ(0.5f, moved->position.x);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<aiScene> scene = c.scene();
+        Imported imported;
+        testing::internal::CaptureStdout();
+        imported.definition.reset(ModelLibrary::CreateDefinition(scene.get()));
+        imported.printed = testing::internal::GetCapturedStdout();
+        ASSERT_NE(nullptr, imported.definition);
+        imported.model.reset(ModelLibrary::CreateModel(imported.definition.get()));
+        for (const std::string& message : c.messages)
+            EXPECT_NE(std::string::npos, imported.printed.find(message)) << imported.printed;
+        if (c.messages.empty())
+        {
+            EXPECT_EQ("", imported.printed);
+        }
+
+        EXPECT_EQ(c.keyFrameTimes, KeyFrameTimes(imported.definition->animation));
+        EXPECT_EQ(c.keyFrameTimes, KeyFrameTimes(imported.model->animation));
+        EXPECT_EQ(c.keys, imported.definition->keys.count);
+        EXPECT_EQ(c.keys, imported.model->keys.count);
+        EXPECT_EQ(c.keys, ExpectEveryKeyAtItsOwnTime(imported.definition->animation));
+        EXPECT_EQ(c.keys, ExpectEveryKeyAtItsOwnTime(imported.model->animation));
+        if (c.check)
+            c.check(imported);
+    }
+}
+
+namespace
+{
+    // The pose of a model at its animation's time, worked out plainly from the
+    // imported scene: every channel in order, each key found by its time, and
+    // every bone's absolute transform walked up from scratch.
+    struct ReferencePose
+    {
+        std::vector<std::string> names;
+        std::vector<glm::mat4> skinning;
+        std::vector<glm::vec3> positions;
+    };
+
+    double KeyTime(const aiScene* scene, unsigned int animationIndex, double key)
+    {
+        double offset = 0.0;
+        for (unsigned int index = 0; index < animationIndex; ++index)
+        {
+            const aiAnimation* animation = scene->mAnimations[index];
+            offset += animation->mDuration / (animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0);
+        }
+        const aiAnimation* animation = scene->mAnimations[animationIndex];
+        return offset + key / (animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0);
+    }
+
+    // Poses `reference`, a model of the same definition as the one played, as
+    // the played one should be at `time`.
+    void PoseByReference(const aiScene* scene, Model& reference, const Animation& played)
+    {
+        uint32_t first = 0, second = 0;
+        float factor = 0.0f;
+        if (!played.GetKeyFramesAtTime(played.time, first, second, factor))
+            return;
+        const double firstTime = played.keyFrames.buffer[first]->value.time;
+        const double secondTime = played.keyFrames.buffer[second]->value.time;
+        std::vector<Bone*> animated;
+        for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
+        {
+            const aiAnimation* animation = scene->mAnimations[animationIndex];
+            for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
+            {
+                const aiNodeAnim* channel = animation->mChannels[channelIndex];
+                BraxCore::SearchResult found = reference.bones.Find(channel->mNodeName.C_Str());
+                ASSERT_TRUE(found.exists) << channel->mNodeName.C_Str();
+                Bone* bone = reference.bones.buffer[found.index]->value;
+                animated.push_back(bone);
+                int a = -1, b = -1;
+                for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
+                {
+                    const double time = KeyTime(scene, animationIndex, channel->mPositionKeys[key].mTime);
+                    if (time == firstTime)
+                        a = static_cast<int>(key);
+                    if (time == secondTime)
+                        b = static_cast<int>(key);
+                }
+                if (a < 0 || b < 0)
+                    continue;
+                auto position = [&](int key) {
+                    const aiVector3D& value = channel->mPositionKeys[key].mValue;
+                    return glm::vec3(value.x, value.y, value.z);
+                };
+                auto scale = [&](int key) {
+                    const aiVector3D& value = channel->mScalingKeys[key].mValue;
+                    return glm::vec3(value.x, value.y, value.z);
+                };
+                auto rotation = [&](int key) {
+                    const aiQuaternion& value = channel->mRotationKeys[key].mValue;
+                    return glm::quat(value.w, value.x, value.y, value.z);
+                };
+                bone->position = position(a) + factor * (position(b) - position(a));
+                bone->orientation = Slerp(rotation(a), rotation(b), factor);
+                bone->scale = scale(a) + factor * (scale(b) - scale(a));
+            }
+        }
+        for (Bone* bone : animated)
+            bone->skinningMatrix = bone->GetAbsoluteTransform() * bone->offsetMatrix;
+    }
+
+    float LargestDifference(const glm::mat4& first, const glm::mat4& second)
+    {
+        float largest = 0.0f;
+        for (int column = 0; column < 4; ++column)
+        {
+            for (int row = 0; row < 4; ++row)
+                largest = std::max(largest, std::fabs(first[column][row] - second[column][row]));
+        }
+        return largest;
+    }
+
+    std::vector<std::string> AnimatedDataModels()
+    {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(BRAX_DATA_DIR))
+        {
+            if (entry.is_regular_file() && entry.path().extension() == ".dae")
+                files.push_back(entry.path().string());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+}
+
+// The data folder's models play as a plain reading of their files says, which
+// is how they played before keys were filed by their own time and poses were
+// computed once per bone: none of them had a key filed elsewhere.
+TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
+{
+    int animatedModels = 0;
+    for (const std::string& path : AnimatedDataModels())
+    {
+        SCOPED_TRACE(path);
+        Assimp::Importer importer;
+        importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
+        const aiScene* scene = importer.ReadFile(path, ModelImportSettings::importSteps);
+        ASSERT_NE(nullptr, scene) << importer.GetErrorString();
+        std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene));
+        ASSERT_NE(nullptr, definition);
+        if (definition->animation.keyFrames.count == 0)
+            continue;
+        ++animatedModels;
+        std::unique_ptr<Model> played(ModelLibrary::CreateModel(definition.get()));
+        std::unique_ptr<Model> reference(ModelLibrary::CreateModel(definition.get()));
+        AnimationSequence sequence;
+        sequence.AddFrame(0, definition->animation.keyFrames.count - 1, 0.041, true);
+        played->animation.Play(sequence);
+
+        // A few seconds in uneven steps, past the end and round the loop.
+        for (int step = 0; step < 90; ++step)
+        {
+            played->Update(0.037 + 0.004 * (step % 5));
+            PoseByReference(scene, *reference, played->animation);
+            for (uint32_t index = 0; index < played->bones.count; ++index)
+            {
+                const Bone* bone = played->bones.buffer[index]->value;
+                const Bone* expected = reference->bones.buffer[index]->value;
+                ASSERT_STREQ(expected->name.c_str(), bone->name.c_str());
+                ASSERT_LE(LargestDifference(expected->skinningMatrix, bone->skinningMatrix), 1e-6f)
+                    << bone->name.c_str() << " at " << played->animation.time;
+                ASSERT_LE(glm::length(expected->position - bone->position), 1e-6f) << bone->name.c_str();
+            }
+        }
+    }
+    EXPECT_GE(animatedModels, 2);
+}
