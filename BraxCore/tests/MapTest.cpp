@@ -198,7 +198,9 @@ TEST(Map, AddAllEndsAsAddingEachItemInTurn)
         {
             EXPECT_EQ(std::signbit(oneByOne.buffer[index]->key), std::signbit(atOnce.buffer[index]->key)) << index;
             if (!std::isnan(oneByOne.buffer[index]->key))
+            {
                 EXPECT_EQ(oneByOne.buffer[index]->key, atOnce.buffer[index]->key) << index;
+            }
             EXPECT_EQ(oneByOne.buffer[index]->value, atOnce.buffer[index]->value) << index;
         }
     }
