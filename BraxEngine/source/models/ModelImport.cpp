@@ -369,9 +369,23 @@ namespace BraxEngine
         // added would go stale as earlier times come in.
         void ImportAnimations(const aiScene* scene, ModelDefinition* definition)
         {
+            // Sized once: grown step by step, these lists would be copied to
+            // fresh memory again and again.
+            size_t channelCount = 0;
+            size_t keyCount = 0;
+            for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
+            {
+                const aiAnimation* animation = scene->mAnimations[animationIndex];
+                channelCount += animation->mNumChannels;
+                for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
+                    keyCount += animation->mChannels[channelIndex]->mNumPositionKeys;
+            }
             std::vector<ImportedChannel> imported;
             std::vector<BraxCore::MapItem<ChannelKeyMap*, Bone*>> channelBones;
             std::vector<TimedKey> keys;
+            imported.reserve(channelCount);
+            channelBones.reserve(channelCount);
+            keys.reserve(keyCount);
             double offset = 0.0;
             for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
             {
