@@ -1,5 +1,6 @@
 #include <BraxEngine/ModelLibrary.h>
 
+#include "ModelCost.h"
 #include "import/ChildImport.h"
 #include "import/ImportHelper.h"
 
@@ -47,9 +48,17 @@ namespace BraxEngine
         }
 
         std::string error;
-        aiScene* scene = ChildImport::Import(fileName, error);
+        ChildImport::Sizes sizes;
+        aiScene* scene = ChildImport::Import(fileName, error, &sizes);
         if (scene == nullptr)
         {
+            PostError("Error importing %s: %s", fileName, error.c_str());
+            return nullptr;
+        }
+        // The engine's own work on the scene is bounded as the importer's was.
+        if (!ModelCost::Check(scene, sizes.file, sizes.counted, error))
+        {
+            delete scene;
             PostError("Error importing %s: %s", fileName, error.c_str());
             return nullptr;
         }

@@ -244,10 +244,12 @@ namespace BraxEngine
         }
     }
 
-    aiScene* ChildImport::Import(const char* fileName, std::string& error)
+    aiScene* ChildImport::Import(const char* fileName, std::string& error, Sizes* sizes)
     {
         const std::uint64_t fileSize = FileSize(fileName);
         const std::uint64_t countedSize = ArchiveContent::CountedSize(fileName, fileSize);
+        if (sizes != nullptr)
+            *sizes = Sizes{fileSize, countedSize};
         ImportHelper::Request request;
         request.path = AbsolutePath(fileName);
         request.processorMicroseconds = ImportBounds::ProcessorMicroseconds(countedSize);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct aiScene;
@@ -16,6 +17,13 @@ namespace BraxEngine
         // importer made none); null with the reason in error:
         // the importer's own text, or the bound, signal or failure that ended
         // the import.
-        aiScene* Import(const char* fileName, std::string& error);
+        // sizes, when given, gets the file's size and the size its bounds
+        // count, for what bounds the engine's own work on the scene alike.
+        struct Sizes
+        {
+            std::uint64_t file = 0;
+            std::uint64_t counted = 0;
+        };
+        aiScene* Import(const char* fileName, std::string& error, Sizes* sizes = nullptr);
     }
 }
