@@ -11,7 +11,7 @@
 
 namespace
 {
-    const char* const fileNames[] = {"model.dae", "model.zae", "model"};
+    const char* const fileNames[] = {"model.dae", "model.zae", "model", "model.assbin", "model.x"};
 
     // The importer reads <dae_root> wherever it stands in the manifest.
     const char manifest[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<dae_root>model.dae</dae_root>\n";
@@ -91,6 +91,16 @@ std::string ColladaFuzzInput::Write(const std::uint8_t* data, std::size_t size)
                           packaging == StoredArchiveManifest || packaging == DeflatedArchiveManifest))
             Fail("archiving", path);
         break;
+    case Assbin:
+        path = this->folder + "/model.assbin";
+        if (!WriteFile(path, data, size))
+            Fail("writing", path);
+        break;
+    case DirectX:
+        path = this->folder + "/model.x";
+        if (!WriteFile(path, data, size))
+            Fail("writing", path);
+        break;
     case NoExtension:
     case packagingCount:
         path = this->folder + "/model";
@@ -123,6 +133,10 @@ const char* ColladaFuzzInput::Describe(Packaging packaging)
         return "the document stored as model.dae in model.zae, with a manifest naming it";
     case DeflatedArchiveManifest:
         return "the document deflated as model.dae in model.zae, with a manifest naming it";
+    case Assbin:
+        return "the bytes as model.assbin";
+    case DirectX:
+        return "the bytes as model.x";
     case NoExtension:
     case packagingCount:
         break;
