@@ -9,6 +9,8 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
 
 namespace BraxEngine
 {
@@ -37,9 +39,10 @@ namespace BraxEngine
 
             explicit Counter(const aiScene* scene) : verdicts(scene) {}
 
-            bool Node(const aiNode*, const aiMatrix4x4&, unsigned int)
+            bool Node(const aiNode* node, const aiMatrix4x4&, unsigned int)
             {
                 ++this->count.nodes;
+                this->nodes.push_back(node);
                 return true;
             }
 
@@ -65,27 +68,64 @@ namespace BraxEngine
             }
 
             ModelCost::Count count;
+            std::vector<const aiNode*> nodes;
 
         private:
             MeshVerdicts verdicts;
         };
 
-        // Bones are made from nodes, one for each name, for the bones of the
-        // meshes and the channels of the animations and for the nodes above
-        // them: a scene with either may make a bone of every node.
-        std::uint64_t MostBones(const aiScene* scene, std::uint64_t nodes)
+        // The most nodes a chain of parents passes, as a bone's ancestors
+        // become bones: a node's parent need not be its parent in the tree.
+        // Each chain is walked once, up to a node already measured.
+        std::uint64_t LongestParentChain(const std::vector<const aiNode*>& nodes)
         {
+            std::unordered_map<const aiNode*, std::uint64_t> lengths;
+            std::vector<const aiNode*> chain;
+            std::uint64_t longest = 0;
+            for (const aiNode* node : nodes)
+            {
+                chain.clear();
+                std::uint64_t above = 0;
+                for (const aiNode* step = node; step != nullptr; step = step->mParent)
+                {
+                    const auto known = lengths.find(step);
+                    if (known != lengths.end())
+                    {
+                        above = known->second;
+                        break;
+                    }
+                    // A chain longer than the nodes there are goes round: every
+                    // node may then be a bone.
+                    if (chain.size() > nodes.size())
+                        return nodes.size();
+                    chain.push_back(step);
+                }
+                for (auto step = chain.rbegin(); step != chain.rend(); ++step)
+                    lengths[*step] = ++above;
+                longest = std::max(longest, above);
+            }
+            return longest;
+        }
+
+        // Bones are made from nodes, one for each name: for each bone of a
+        // mesh and each channel, its node and the chain of that node's parents.
+        std::uint64_t MostBones(const aiScene* scene, const std::vector<const aiNode*>& nodes)
+        {
+            std::uint64_t named = 0;
             for (unsigned int index = 0; index < scene->mNumMeshes && scene->mMeshes != nullptr; ++index)
             {
-                if (scene->mMeshes[index] != nullptr && scene->mMeshes[index]->mNumBones > 0)
-                    return nodes;
+                if (scene->mMeshes[index] != nullptr)
+                    named += scene->mMeshes[index]->mNumBones;
             }
             for (unsigned int index = 0; index < scene->mNumAnimations && scene->mAnimations != nullptr; ++index)
             {
-                if (scene->mAnimations[index] != nullptr && scene->mAnimations[index]->mNumChannels > 0)
-                    return nodes;
+                if (scene->mAnimations[index] != nullptr)
+                    named += scene->mAnimations[index]->mNumChannels;
             }
-            return 0;
+            if (named == 0)
+                return 0;
+            const double chains = static_cast<double>(named) * static_cast<double>(LongestParentChain(nodes));
+            return chains < static_cast<double>(nodes.size()) ? static_cast<std::uint64_t>(chains) : nodes.size();
         }
 
         // A channel makes at most one key for each key of its longest list.
@@ -112,7 +152,8 @@ namespace BraxEngine
         template <typename Member>
         double Total(const ModelCost::Count& count, Member member)
         {
-            return static_cast<double>(count.pairs) * (ModelCost::perPair.*member) +
+            return static_cast<double>(count.nodes) * (ModelCost::perNode.*member) +
+                   static_cast<double>(count.pairs) * (ModelCost::perPair.*member) +
                    static_cast<double>(count.meshes) * (ModelCost::perMesh.*member) +
                    static_cast<double>(count.vertices) * (ModelCost::perVertex.*member) +
                    static_cast<double>(count.indices) * (ModelCost::perIndex.*member) +
@@ -121,7 +162,8 @@ namespace BraxEngine
                    static_cast<double>(count.skinnedMeshes) * (ModelCost::perSkinnedMesh.*member) +
                    static_cast<double>(count.skinnedVertices) * (ModelCost::perSkinnedVertex.*member) +
                    static_cast<double>(count.skinnedIndices) * (ModelCost::perSkinnedIndex.*member) +
-                   static_cast<double>(count.bones) * (ModelCost::perBone.*member) + static_cast<double>(count.keys) * (ModelCost::perKey.*member);
+                   static_cast<double>(count.bones) * (ModelCost::perBone.*member) +
+                   static_cast<double>(count.keys) * (ModelCost::perKey.*member);
         }
 
         std::uint64_t Saturated(double value)
@@ -137,7 +179,7 @@ namespace BraxEngine
         Counter counter(scene);
         WalkNodes(scene->mRootNode, aiMatrix4x4(), counter);
         Count count = counter.count;
-        count.bones = MostBones(scene, count.nodes);
+        count.bones = MostBones(scene, counter.nodes);
         count.keys = MostKeys(scene);
         return count;
     }
