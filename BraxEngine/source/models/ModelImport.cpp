@@ -125,19 +125,6 @@ namespace BraxEngine
             return bone;
         }
 
-        // The file's offset turned a quarter about +x first, as the engine's
-        // skeletons expect; the model generator writes its bind poses to match.
-        glm::mat4 OffsetMatrix(const aiMatrix4x4& offset)
-        {
-            aiVector3D scaling, position;
-            aiQuaternion rotation;
-            offset.Decompose(scaling, rotation, position);
-            const glm::quat quarterTurn(std::cos(0.7853982f), std::sin(0.7853982f), 0.0f, 0.0f);
-            glm::quat turned = ToQuat(rotation) * quarterTurn;
-            return glm::translate(glm::mat4(1.0f), glm::vec3(position.x, position.y, position.z)) *
-                   glm::mat4_cast(turned) * glm::scale(glm::mat4(1.0f), glm::vec3(scaling.x, scaling.y, scaling.z));
-        }
-
         // The skeleton bone of a mesh's bone, or null (reported) when no node
         // carries its name.
         Bone* GetMeshBone(const aiScene* scene, ModelDefinition* definition, const aiBone* meshBone)

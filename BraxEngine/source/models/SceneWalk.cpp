@@ -1,5 +1,8 @@
 #include "SceneWalk.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -31,15 +34,11 @@ namespace BraxEngine
             return vectors == nullptr || std::all_of(vectors, vectors + count, IsFinite);
         }
 
-        // The bone's offset matrix is made from this decomposition; a finite
-        // one, its rotation a unit quaternion, makes a finite matrix.
         bool OffsetIsFinite(const aiMatrix4x4& offset)
         {
-            aiVector3D scaling, position;
-            aiQuaternion rotation;
-            offset.Decompose(scaling, rotation, position);
-            return IsFinite(scaling) && IsFinite(position) && std::isfinite(rotation.w) &&
-                   std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z);
+            const glm::mat4 matrix = OffsetMatrix(offset);
+            const float* entry = &matrix[0][0];
+            return std::all_of(entry, entry + 16, [](float value) { return std::isfinite(value); });
         }
 
         void Judge(const aiMesh* mesh, MeshVerdict& verdict)
@@ -134,6 +133,17 @@ namespace BraxEngine
         if (verdict.use == MeshVerdict::Use::Undecided)
             Judge(mesh, verdict);
         return verdict;
+    }
+
+    glm::mat4 OffsetMatrix(const aiMatrix4x4& offset)
+    {
+        aiVector3D scaling, position;
+        aiQuaternion rotation;
+        offset.Decompose(scaling, rotation, position);
+        const glm::quat quarterTurn(std::cos(0.7853982f), std::sin(0.7853982f), 0.0f, 0.0f);
+        const glm::quat turned = glm::quat(rotation.w, rotation.x, rotation.y, rotation.z) * quarterTurn;
+        return glm::translate(glm::mat4(1.0f), glm::vec3(position.x, position.y, position.z)) *
+               glm::mat4_cast(turned) * glm::scale(glm::mat4(1.0f), glm::vec3(scaling.x, scaling.y, scaling.z));
     }
 
     aiMatrix3x3 NormalMatrix(const aiMatrix4x4& world)

@@ -2,6 +2,8 @@
 
 #include <assimp/scene.h>
 
+#include <glm/mat4x4.hpp>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,6 +57,12 @@ namespace BraxEngine
     // World and normal matrices are only computed when it needs them.
     template <typename Visitor>
     void WalkNodes(const aiNode* start, const aiMatrix4x4& parentTransform, Visitor& visitor);
+
+    // A bone's offset matrix from the file's: the file's offset turned a
+    // quarter about +x first, as the engine's skeletons expect; the model
+    // generator writes its bind poses to match. A mesh whose bone would get
+    // one that is not finite is refused by its verdict.
+    glm::mat4 OffsetMatrix(const aiMatrix4x4& offset);
 
     // The normal matrix of a world transform: the inverse of the transpose of
     // its upper 3 × 3, or the identity for a flattened node, which has none.
