@@ -52,7 +52,7 @@ namespace BraxEngine
             }
             verdict.use = MeshVerdict::Use::Refused;
             const bool triangles =
-                mesh->mNumFaces <= UINT32_MAX / 3 &&
+                mesh->mNumFaces <= UINT32_MAX / 3 && (mesh->mNumFaces == 0 || mesh->mFaces != nullptr) &&
                 std::all_of(mesh->mFaces, mesh->mFaces + mesh->mNumFaces,
                             [](const aiFace& face) { return face.mNumIndices == 3 && face.mIndices != nullptr; });
             if (!triangles)
@@ -73,17 +73,19 @@ namespace BraxEngine
             }
             for (unsigned int index = 0; index < mesh->mNumBones; ++index)
             {
-                const aiBone* bone = mesh->mBones[index];
-                if (!OffsetIsFinite(bone->mOffsetMatrix))
-                {
-                    verdict.messages.clear();
+                const aiBone* bone = mesh->mBones != nullptr ? mesh->mBones[index] : nullptr;
+                // What the bones before it said no longer matters.
+                const auto refuse = [&verdict](const std::string& message) {
+                    verdict.messages.assign(1, message);
                     verdict.validWeights = 0;
-                    verdict.messages.push_back(
-                        Format("ModelLibrary::ProcessNode() - Mesh %s has bone %s whose offset matrix is not "
-                               "finite, skipped.",
-                               mesh->mName.C_Str(), bone->mName.C_Str()));
-                    return;
-                }
+                };
+                if (bone == nullptr || (bone->mNumWeights > 0 && bone->mWeights == nullptr))
+                    return refuse(Format("ModelLibrary::ProcessNode() - Mesh %s has a bone that is missing, skipped.",
+                                         mesh->mName.C_Str()));
+                if (!OffsetIsFinite(bone->mOffsetMatrix))
+                    return refuse(Format("ModelLibrary::ProcessNode() - Mesh %s has bone %s whose offset matrix is "
+                                         "not finite, skipped.",
+                                         mesh->mName.C_Str(), bone->mName.C_Str()));
                 bool reported = false;
                 for (unsigned int weight = 0; weight < bone->mNumWeights; ++weight)
                 {
