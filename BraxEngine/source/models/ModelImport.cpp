@@ -1,7 +1,10 @@
 #include <BraxEngine/ModelLibrary.h>
 
+#include "SceneWalk.h"
+
 #include <BraxCore/Assert.h>
 #include <BraxCore/Strings.h>
+
 #include <BraxEngine/Bone.h>
 #include <BraxEngine/Log.h>
 #include <BraxEngine/ModelDefinition.h>
@@ -144,6 +147,11 @@ namespace BraxEngine
                 definition->bones.Add(name.C_Str(), static_cast<int32_t>(name.length), bone);
         }
 
+        bool IsFinite(const aiVector3D& vector)
+        {
+            return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
+        }
+
         Bone* NewBoneFromNode(const aiNode* node)
         {
             Bone* bone = new Bone();
@@ -151,6 +159,16 @@ namespace BraxEngine
             aiVector3D scaling, position;
             aiQuaternion rotation;
             node->mTransformation.Decompose(scaling, rotation, position);
+            // The bone may still move by its channels, which a NaN would spread
+            // to every bone below it: it starts from no transform instead.
+            if (!IsFinite(scaling) || !IsFinite(position) || !std::isfinite(rotation.w) ||
+                !std::isfinite(rotation.x) || !std::isfinite(rotation.y) || !std::isfinite(rotation.z))
+            {
+                PostError("ModelLibrary::ProcessNode() - Bone %s has a transform that is not finite, replaced by "
+                          "no transform.",
+                          node->mName.C_Str());
+                return bone;
+            }
             bone->position = glm::vec3(position.x, position.y, position.z);
             bone->orientation = ToQuat(rotation);
             bone->scale = glm::vec3(scaling.x, scaling.y, scaling.z);
@@ -168,19 +186,6 @@ namespace BraxEngine
             if (node->mParent != nullptr)
                 GetNodeBone(definition, node->mParent)->AttachChild(bone);
             return bone;
-        }
-
-        // The file's offset turned a quarter about +x first, as the engine's
-        // skeletons expect; the model generator writes its bind poses to match.
-        glm::mat4 OffsetMatrix(const aiMatrix4x4& offset)
-        {
-            aiVector3D scaling, position;
-            aiQuaternion rotation;
-            offset.Decompose(scaling, rotation, position);
-            const glm::quat quarterTurn(std::cos(0.7853982f), std::sin(0.7853982f), 0.0f, 0.0f);
-            glm::quat turned = ToQuat(rotation) * quarterTurn;
-            return glm::translate(glm::mat4(1.0f), glm::vec3(position.x, position.y, position.z)) *
-                   glm::mat4_cast(turned) * glm::scale(glm::mat4(1.0f), glm::vec3(scaling.x, scaling.y, scaling.z));
         }
 
         // The skeleton bone of a mesh's bone, or null (reported) when no node
@@ -208,6 +213,7 @@ namespace BraxEngine
             return bone;
         }
 
+        // Weights the mesh's verdict found unusable are left out; it reported them.
         MeshBoneWeights* ImportBoneWeights(const aiScene* scene, const aiMesh* mesh, ModelDefinition* definition)
         {
             MeshBoneWeights* list = new MeshBoneWeights();
@@ -222,28 +228,21 @@ namespace BraxEngine
                 for (unsigned int weight = 0; weight < meshBone->mNumWeights; ++weight)
                 {
                     const aiVertexWeight& pair = meshBone->mWeights[weight];
-                    if (pair.mVertexId >= mesh->mNumVertices)
-                    {
-                        PostError("ModelLibrary::ProcessNode() - Bone %s weights vertex %u of %u, skipped.",
-                                  meshBone->mName.C_Str(), pair.mVertexId, mesh->mNumVertices);
-                        continue;
-                    }
-                    entry->weights.PushBack(VertexWeight{pair.mVertexId, pair.mWeight});
+                    if (pair.mVertexId < mesh->mNumVertices && std::isfinite(pair.mWeight))
+                        entry->weights.PushBack(VertexWeight{pair.mVertexId, pair.mWeight});
                 }
                 list->PushBack(entry);
             }
             return list;
         }
 
-        VertexArray* ImportGeometry(const aiMesh* mesh, const aiMatrix4x4& world, const aiMatrix3x3& normalMatrix)
+        // The mesh's vertices as the node places them; null when they do not
+        // fit a vertex array, or when one lands where no float can say
+        // (finite in the file, but not once transformed).
+        VertexArray* ImportGeometry(const aiMesh* mesh, const aiMatrix4x4& world, const aiMatrix3x3& normalMatrix,
+                                    bool& finite)
         {
-            if (mesh->mNumFaces > UINT32_MAX / 3)
-                return nullptr;
-            for (unsigned int face = 0; face < mesh->mNumFaces; ++face)
-            {
-                if (mesh->mFaces[face].mNumIndices != 3)
-                    return nullptr;
-            }
+            finite = true;
             VertexArray* geometry = new VertexArray(0, VertexFormat::P3T2N3T3B3);
             if (!geometry->SetVertexData(mesh->mNumVertices, nullptr) ||
                 !geometry->SetIndexData(3 * mesh->mNumFaces, nullptr))
@@ -258,12 +257,13 @@ namespace BraxEngine
             if (mesh->mNumVertices > 0)
                 std::memset(vertices, 0, sizeof(float) * vertexSize * mesh->mNumVertices);
             const aiVector3D* textureCoords = mesh->mTextureCoords[0];
-            for (unsigned int index = 0; index < mesh->mNumVertices; ++index)
+            for (unsigned int index = 0; index < mesh->mNumVertices && finite; ++index)
             {
                 float* vertex = vertices + static_cast<size_t>(index) * vertexSize;
                 if (mesh->mVertices != nullptr)
                 {
                     aiVector3D position = world * mesh->mVertices[index];
+                    finite = IsFinite(position);
                     vertex[positionOffset + 0] = position.x;
                     vertex[positionOffset + 1] = position.y;
                     vertex[positionOffset + 2] = position.z;
@@ -276,12 +276,18 @@ namespace BraxEngine
                 if (mesh->mNormals != nullptr)
                 {
                     aiVector3D normal = normalMatrix * mesh->mNormals[index];
+                    finite = finite && IsFinite(normal);
                     vertex[normalOffset + 0] = normal.x;
                     vertex[normalOffset + 1] = normal.y;
                     vertex[normalOffset + 2] = normal.z;
                 }
             }
             geometry->UnmapVertexData();
+            if (!finite)
+            {
+                delete geometry;
+                return nullptr;
+            }
 
             uint32_t* indices = geometry->MapIndexData();
             for (unsigned int face = 0; face < mesh->mNumFaces; ++face)
@@ -297,6 +303,74 @@ namespace BraxEngine
             return geometry;
         }
 
+        bool IsFinite(const aiMatrix4x4& matrix)
+        {
+            const ai_real* entry = matrix[0];
+            return std::all_of(entry, entry + 16, [](ai_real value) { return std::isfinite(value); });
+        }
+
+        // Builds the meshes of the nodes it walks into the definition.
+        class Builder
+        {
+        public:
+            static constexpr bool needsTransforms = true;
+
+            Builder(const aiScene* scene, ModelDefinition* definition)
+                : scene(scene), definition(definition), verdicts(scene)
+            {
+            }
+
+            // A node placed where no float can say places every mesh below it
+            // there too: the whole branch goes, with one message.
+            bool Node(const aiNode* node, const aiMatrix4x4& world, unsigned int)
+            {
+                if (IsFinite(world))
+                    return true;
+                PostError("ModelLibrary::ProcessNode() - Node %s has a transform that is not finite, skipped with "
+                          "its meshes and the nodes below it.",
+                          node->mName.C_Str());
+                return false;
+            }
+
+            void Pair(const aiNode* node, unsigned int meshIndex, const aiMatrix4x4& world,
+                      const aiMatrix3x3& normalMatrix)
+            {
+                MeshVerdict& verdict = this->verdicts.Of(meshIndex);
+                if (verdict.use == MeshVerdict::Use::PassedOver)
+                    return;
+                if (!verdict.messagesPosted)
+                {
+                    for (const std::string& message : verdict.messages)
+                        PostError("%s", message.c_str());
+                    verdict.messagesPosted = true;
+                }
+                if (verdict.use != MeshVerdict::Use::Built)
+                    return;
+                const aiMesh* mesh = this->verdicts.Mesh(meshIndex);
+                bool finite;
+                VertexArray* geometry = ImportGeometry(mesh, world, normalMatrix, finite);
+                if (geometry == nullptr)
+                {
+                    if (finite)
+                        PostError("ModelLibrary::ProcessNode() - Mesh %s is too large, skipped.", mesh->mName.C_Str());
+                    else
+                        PostError("ModelLibrary::ProcessNode() - Mesh %s has a position or normal that is not finite "
+                                  "where node %s places it, skipped.",
+                                  mesh->mName.C_Str(), node->mName.C_Str());
+                    return;
+                }
+                this->definition->vertexArrays.PushBack(geometry);
+                this->definition->materials.PushBack(nullptr);
+                this->definition->meshBoneWeights.PushBack(
+                    mesh->HasBones() ? ImportBoneWeights(this->scene, mesh, this->definition) : nullptr);
+            }
+
+        private:
+            const aiScene* scene;
+            ModelDefinition* definition;
+            MeshVerdicts verdicts;
+        };
+
         bool KeyCountsMatch(const aiNodeAnim* channel)
         {
             if (channel->mNumRotationKeys == channel->mNumPositionKeys &&
@@ -307,11 +381,6 @@ namespace BraxEngine
                       channel->mNodeName.C_Str(), channel->mNumPositionKeys, channel->mNumRotationKeys,
                       channel->mNumScalingKeys);
             return false;
-        }
-
-        bool IsFinite(const aiVector3D& value)
-        {
-            return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
         }
 
         bool IsFinite(const aiQuaternion& value)
@@ -482,44 +551,7 @@ namespace BraxEngine
     void ModelLibrary::ProcessNode(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parentTransform,
                                    ModelDefinition* definition)
     {
-        const aiMatrix4x4 world = parentTransform * node->mTransformation;
-        aiMatrix3x3 normalMatrix(world);
-        normalMatrix.Inverse().Transpose();
-        // A flattened node (a zero scale) has no inverse: its normals are kept
-        // as the file gives them rather than turned into NaN.
-        const ai_real* entry = normalMatrix[0];
-        if (!std::all_of(entry, entry + 9, [](ai_real value) { return std::isfinite(value); }))
-            normalMatrix = aiMatrix3x3();
-
-        for (unsigned int index = 0; index < node->mNumMeshes; ++index)
-        {
-            if (node->mMeshes[index] >= scene->mNumMeshes)
-                continue;
-            const aiMesh* mesh = scene->mMeshes[node->mMeshes[index]];
-            if (mesh == nullptr)
-                continue;
-            // The triangulation marks triangles it made from polygons; they are
-            // triangles all the same.
-            if ((mesh->mPrimitiveTypes & ~aiPrimitiveType_NGONEncodingFlag) != aiPrimitiveType_TRIANGLE)
-                continue;
-            VertexArray* geometry = ImportGeometry(mesh, world, normalMatrix);
-            if (geometry == nullptr)
-            {
-                PostError("ModelLibrary::ProcessNode() - Mesh %s is too large or not made of triangles, skipped.",
-                          mesh->mName.C_Str());
-                continue;
-            }
-            definition->vertexArrays.PushBack(geometry);
-            definition->materials.PushBack(nullptr);
-            definition->meshBoneWeights.PushBack(mesh->HasBones() ? ImportBoneWeights(scene, mesh, definition)
-                                                                  : nullptr);
-        }
-
-        for (unsigned int index = 0; index < node->mNumChildren; ++index)
-        {
-            // Some of the importer's readers leave a child missing.
-            if (node->mChildren[index] != nullptr)
-                ProcessNode(scene, node->mChildren[index], world, definition);
-        }
+        Builder builder(scene, definition);
+        WalkNodes(node, parentTransform, builder);
     }
 }

@@ -1,5 +1,6 @@
 #include <BraxEngine/ModelLibrary.h>
 
+#include "ModelCost.h"
 #include "RefusedFiles.h"
 #include "import/ChildImport.h"
 #include "import/ImportHelper.h"
@@ -62,7 +63,8 @@ namespace BraxEngine
         }
 
         ChildImport::Failure failure;
-        aiScene* scene = ChildImport::Import(fileName, failure);
+        ChildImport::Sizes sizes;
+        aiScene* scene = ChildImport::Import(fileName, failure, &sizes);
         if (scene == nullptr)
         {
             // No reason: one told before for every load (a missing helper).
@@ -70,6 +72,15 @@ namespace BraxEngine
                 PostError("Error importing %s: %s", fileName, failure.reason.c_str());
             if (failure.ofTheFile)
                 refusals.Remember(fileName, version, failure.reason);
+            return nullptr;
+        }
+        // The engine's own work on the scene is bounded as the importer's was.
+        std::string refusal;
+        if (!ModelCost::Check(scene, sizes.file, sizes.counted, refusal))
+        {
+            delete scene;
+            PostError("Error importing %s: %s", fileName, refusal.c_str());
+            refusals.Remember(fileName, version, refusal);
             return nullptr;
         }
         ModelDefinition* definition = CreateDefinition(scene);

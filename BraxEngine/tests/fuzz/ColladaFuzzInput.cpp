@@ -7,11 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-    const char* const fileNames[] = {"model.dae", "model.zae", "model"};
+    const char* const fileNames[] = {"model.dae", "model.zae", "model", "model.assbin", "model.x"};
 
     // The importer reads <dae_root> wherever it stands in the manifest.
     const char manifest[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<dae_root>model.dae</dae_root>\n";
@@ -66,6 +67,12 @@ std::string ColladaFuzzInput::Write(const std::uint8_t* data, std::size_t size)
     Clear();
     if (size == 0)
         return std::string();
+    // A folder of its own for each input: the engine remembers a refused file
+    // by its name while the file looks unchanged, and two inputs of one size
+    // written within the file system's time resolution would look alike.
+    this->inputFolder = this->folder + "/" + std::to_string(++this->inputs);
+    if (mkdir(this->inputFolder.c_str(), 0700) != 0)
+        Fail("making", this->inputFolder);
     const Packaging packaging = static_cast<Packaging>(data[0] % packagingCount);
     ++data;
     --size;
@@ -73,12 +80,12 @@ std::string ColladaFuzzInput::Write(const std::uint8_t* data, std::size_t size)
     switch (packaging)
     {
     case PlainDocument:
-        path = this->folder + "/model.dae";
+        path = this->inputFolder + "/model.dae";
         if (!WriteFile(path, data, size))
             Fail("writing", path);
         break;
     case RawArchive:
-        path = this->folder + "/model.zae";
+        path = this->inputFolder + "/model.zae";
         if (!WriteFile(path, data, size))
             Fail("writing", path);
         break;
@@ -86,14 +93,24 @@ std::string ColladaFuzzInput::Write(const std::uint8_t* data, std::size_t size)
     case DeflatedArchive:
     case StoredArchiveManifest:
     case DeflatedArchiveManifest:
-        path = this->folder + "/model.zae";
+        path = this->inputFolder + "/model.zae";
         if (!WriteArchive(path, data, size, packaging == DeflatedArchive || packaging == DeflatedArchiveManifest,
                           packaging == StoredArchiveManifest || packaging == DeflatedArchiveManifest))
             Fail("archiving", path);
         break;
+    case Assbin:
+        path = this->inputFolder + "/model.assbin";
+        if (!WriteFile(path, data, size))
+            Fail("writing", path);
+        break;
+    case DirectX:
+        path = this->inputFolder + "/model.x";
+        if (!WriteFile(path, data, size))
+            Fail("writing", path);
+        break;
     case NoExtension:
     case packagingCount:
-        path = this->folder + "/model";
+        path = this->inputFolder + "/model";
         if (!WriteFile(path, data, size))
             Fail("writing", path);
         break;
@@ -103,8 +120,12 @@ std::string ColladaFuzzInput::Write(const std::uint8_t* data, std::size_t size)
 
 void ColladaFuzzInput::Clear()
 {
+    if (this->inputFolder.empty())
+        return;
     for (const char* name : fileNames)
-        unlink((this->folder + "/" + name).c_str());
+        unlink((this->inputFolder + "/" + name).c_str());
+    rmdir(this->inputFolder.c_str());
+    this->inputFolder.clear();
 }
 
 const char* ColladaFuzzInput::Describe(Packaging packaging)
@@ -123,6 +144,10 @@ const char* ColladaFuzzInput::Describe(Packaging packaging)
         return "the document stored as model.dae in model.zae, with a manifest naming it";
     case DeflatedArchiveManifest:
         return "the document deflated as model.dae in model.zae, with a manifest naming it";
+    case Assbin:
+        return "the bytes as model.assbin";
+    case DirectX:
+        return "the bytes as model.x";
     case NoExtension:
     case packagingCount:
         break;

@@ -20,6 +20,10 @@ public:
         StoredArchiveManifest,  // model.zae, manifest.xml naming the stored entry model.dae
         DeflatedArchiveManifest,// the same, deflated
         NoExtension,            // model, left to the importer's guess by content
+        // Formats that give the input the whole scene: nodes, meshes and their
+        // sharing, bones and keys, each field as it chooses.
+        Assbin,                 // model.assbin, the importer's own binary format
+        DirectX,                // model.x
         packagingCount
     };
 
@@ -43,4 +47,7 @@ private:
                       bool withManifest);
 
     std::string folder;
+    // Where the last input was written, under folder.
+    std::string inputFolder;
+    std::uint64_t inputs = 0;
 };

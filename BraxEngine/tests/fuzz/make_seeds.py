@@ -15,7 +15,9 @@ import os
 import sys
 import zipfile
 
-# The first byte of an input: the order of ColladaFuzzInput::Packaging.
+# The first byte of an input: the order of ColladaFuzzInput::Packaging. The
+# importer's binary format and DirectX text (7 and 8) are written by
+# exported_model_seeds.
 PLAIN, RAW_ARCHIVE, STORED, DEFLATED, STORED_MANIFEST, DEFLATED_MANIFEST, NO_EXTENSION = range(7)
 PACKAGINGS = range(7)
 

@@ -179,10 +179,12 @@ namespace BraxEngine
         pretendedPhysicalMemory = bytes;
     }
 
-    aiScene* ChildImport::Import(const char* fileName, Failure& failure)
+    aiScene* ChildImport::Import(const char* fileName, Failure& failure, Sizes* sizes)
     {
         failure = Failure();
         const CountedSize size = CountSize(fileName);
+        if (sizes != nullptr)
+            *sizes = Sizes{size.file, size.counted};
         ImportHelper::Request request;
         request.path = AbsolutePath(fileName);
         request.processorMicroseconds = ImportBounds::ProcessorMicroseconds(size.counted);

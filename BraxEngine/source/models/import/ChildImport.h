@@ -29,7 +29,14 @@ namespace BraxEngine
         // importer made none); null, with the failure;
         // its reason is empty when it was given once for every load (a
         // helper that cannot be started).
-        aiScene* Import(const char* fileName, Failure& failure);
+        // sizes, when given, gets the file's size and the size its bounds
+        // count, for what bounds the engine's own work on the scene alike.
+        struct Sizes
+        {
+            std::uint64_t file = 0;
+            std::uint64_t counted = 0;
+        };
+        aiScene* Import(const char* fileName, Failure& failure, Sizes* sizes = nullptr);
 
         // The machine's physical memory, from which the ceiling of every
         // file's bounds follows. A test may pretend to another; 0 brings the
