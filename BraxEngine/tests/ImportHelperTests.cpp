@@ -1,5 +1,6 @@
 #include "ColladaTestEdits.h"
 #include "ImportReasons.h"
+#include "SceneShapes.h"
 #include "TestPNG.h"
 
 #include "TestZip.h"
@@ -300,6 +301,11 @@ TEST_F(ImportHelperTest, ARefusalOfTheFileIsRememberedWhileTheFileIsUnchanged)
     const std::string ended = Frame(ImportProtocol::End, SIGSEGV);
     const std::string importerError = std::string(1, static_cast<char>(ImportProtocol::Failure)) +
                                       std::string("\x0f\0\0\0\0\0\0\0", 8) + "Not a COLLADA.!";
+    // 24 million vertices to build, far past what a file of a few KB may cost the engine.
+    const std::string costlyScene = SceneShapes::Assbin(
+        SceneShapes::Scene({SceneShapes::Strip(6000)}, SceneShapes::Naming("root", 4000)).get(),
+        TestFilePath("costly-scene.assbin"), false);
+    ASSERT_NE("", costlyScene);
     struct Case
     {
         const char* name;
@@ -311,6 +317,7 @@ TEST_F(ImportHelperTest, ARefusalOfTheFileIsRememberedWhileTheFileIsUnchanged)
         {"the importer's own error", Frame(ImportProtocol::Data, 24, importerError) + Frame(ImportProtocol::End, 0), true},
         {"a memory bound passed", Frame(ImportProtocol::End, ImportProtocol::OutOfMemory << 8), true},
         {"a scene too deep", SceneAnswer(NestedSceneBlob(1001)), true},
+        {"a scene past what the engine may build", SceneAnswer(costlyScene), true},
         {"a worker killed from outside", Frame(ImportProtocol::End, SIGKILL), false},
         {"a worker that could not set its bounds", Frame(ImportProtocol::End, ImportProtocol::LimitsNotSet << 8), false},
         {"no worker", Frame(ImportProtocol::NoWorker, EAGAIN), false},
