@@ -1,5 +1,6 @@
 #include "ModelCost.h"
 
+#include "FormatText.h"
 #include "SceneWalk.h"
 #include "import/ImportBounds.h"
 
@@ -7,8 +8,6 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <cstdarg>
-#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -17,18 +16,6 @@ namespace BraxEngine
     namespace
     {
         ModelCost::Count lastCount;
-
-        std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-        std::string Format(const char* format, ...)
-        {
-            char text[1024];
-            va_list arguments;
-            va_start(arguments, format);
-            std::vsnprintf(text, sizeof(text), format, arguments);
-            va_end(arguments);
-            return text;
-        }
 
         // Counts what the build of the same walk would make, from the verdicts
         // of the meshes: each mesh is looked at once, each pair in constant time.
@@ -206,9 +193,9 @@ namespace BraxEngine
         const Count& count = lastCount;
         const std::string file =
             countedSize == fileSize
-                ? Format("a file of %" PRIu64 " bytes", fileSize)
-                : Format("a file of %" PRIu64 " bytes (%" PRIu64 " counted)", fileSize, countedSize);
-        error = Format("The model would cost the engine %.2f s of processor time and %" PRIu64
+                ? FormatText("a file of %" PRIu64 " bytes", fileSize)
+                : FormatText("a file of %" PRIu64 " bytes (%" PRIu64 " counted)", fileSize, countedSize);
+        error = FormatText("The model would cost the engine %.2f s of processor time and %" PRIu64
                        " MB of memory, past its bound of %.2f s and %" PRIu64 " MB for %s: %" PRIu64
                        " meshes from %" PRIu64 " (node, mesh) pairs, with %" PRIu64 " vertices, %" PRIu64
                        " indices and %" PRIu64 " bone weights, %" PRIu64 " of them skinned, at most %" PRIu64

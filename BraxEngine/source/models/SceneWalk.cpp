@@ -1,29 +1,17 @@
 #include "SceneWalk.h"
 
+#include "FormatText.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 namespace BraxEngine
 {
     namespace
     {
-        std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-        std::string Format(const char* format, ...)
-        {
-            char text[512];
-            va_list arguments;
-            va_start(arguments, format);
-            std::vsnprintf(text, sizeof(text), format, arguments);
-            va_end(arguments);
-            return text;
-        }
-
         bool IsFinite(const aiVector3D& vector)
         {
             return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
@@ -57,7 +45,7 @@ namespace BraxEngine
                             [](const aiFace& face) { return face.mNumIndices == 3 && face.mIndices != nullptr; });
             if (!triangles)
             {
-                verdict.messages.push_back(Format(
+                verdict.messages.push_back(FormatText(
                     "ModelLibrary::ProcessNode() - Mesh %s is too large or not made of triangles, skipped.",
                     mesh->mName.C_Str()));
                 return;
@@ -66,7 +54,7 @@ namespace BraxEngine
                 !AllFinite(mesh->mTextureCoords[0], mesh->mNumVertices))
             {
                 verdict.messages.push_back(
-                    Format("ModelLibrary::ProcessNode() - Mesh %s has a position, normal or texture coordinate that "
+                    FormatText("ModelLibrary::ProcessNode() - Mesh %s has a position, normal or texture coordinate that "
                            "is not finite, skipped.",
                            mesh->mName.C_Str()));
                 return;
@@ -80,10 +68,10 @@ namespace BraxEngine
                     verdict.validWeights = 0;
                 };
                 if (bone == nullptr || (bone->mNumWeights > 0 && bone->mWeights == nullptr))
-                    return refuse(Format("ModelLibrary::ProcessNode() - Mesh %s has a bone that is missing, skipped.",
+                    return refuse(FormatText("ModelLibrary::ProcessNode() - Mesh %s has a bone that is missing, skipped.",
                                          mesh->mName.C_Str()));
                 if (!OffsetIsFinite(bone->mOffsetMatrix))
-                    return refuse(Format("ModelLibrary::ProcessNode() - Mesh %s has bone %s whose offset matrix is "
+                    return refuse(FormatText("ModelLibrary::ProcessNode() - Mesh %s has bone %s whose offset matrix is "
                                          "not finite, skipped.",
                                          mesh->mName.C_Str(), bone->mName.C_Str()));
                 bool reported = false;
@@ -101,10 +89,10 @@ namespace BraxEngine
                     reported = true;
                     if (pair.mVertexId >= mesh->mNumVertices)
                         verdict.messages.push_back(
-                            Format("ModelLibrary::ProcessNode() - Bone %s weights vertex %u of %u, skipped.",
+                            FormatText("ModelLibrary::ProcessNode() - Bone %s weights vertex %u of %u, skipped.",
                                    bone->mName.C_Str(), pair.mVertexId, mesh->mNumVertices));
                     else
-                        verdict.messages.push_back(Format(
+                        verdict.messages.push_back(FormatText(
                             "ModelLibrary::ProcessNode() - Bone %s weights vertex %u by a value that is not finite, "
                             "skipped.",
                             bone->mName.C_Str(), pair.mVertexId));

@@ -1,5 +1,6 @@
 #include "ChildImport.h"
 
+#include "../FormatText.h"
 #include "ArchiveContent.h"
 #include "ImportBounds.h"
 #include "ImportHelper.h"
@@ -11,8 +12,6 @@
 #include <cerrno>
 #include <algorithm>
 #include <cinttypes>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include <signal.h>
@@ -24,18 +23,6 @@ namespace BraxEngine
 {
     namespace
     {
-        std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-        std::string Format(const char* format, ...)
-        {
-            char text[512];
-            va_list arguments;
-            va_start(arguments, format);
-            std::vsnprintf(text, sizeof(text), format, arguments);
-            va_end(arguments);
-            return text;
-        }
-
         // The helper runs in a folder of its own choosing, and the engine may
         // change its own: the path goes as the engine means it now.
         std::string AbsolutePath(const char* fileName)
@@ -63,7 +50,7 @@ namespace BraxEngine
 
         std::string Megabytes(std::uint64_t bytes)
         {
-            return Format("%" PRIu64 " MB", bytes >> 20);
+            return FormatText("%" PRIu64 " MB", bytes >> 20);
         }
 
         std::uint64_t pretendedPhysicalMemory = 0;
@@ -101,11 +88,11 @@ namespace BraxEngine
         // and the machine's ceiling when the file reached it.
         std::string FileOf(const CountedSize& size)
         {
-            std::string text = Format("a file of %" PRIu64 " bytes", size.file);
+            std::string text = FormatText("a file of %" PRIu64 " bytes", size.file);
             if (size.unpacked != size.file)
-                text += Format(" (%" PRIu64 " unpacked)", size.unpacked);
+                text += FormatText(" (%" PRIu64 " unpacked)", size.unpacked);
             if (size.counted != size.unpacked)
-                text += Format(" (counted as %" PRIu64 ", the most for this machine's memory)", size.counted);
+                text += FormatText(" (counted as %" PRIu64 ", the most for this machine's memory)", size.counted);
             return text;
         }
 
@@ -146,10 +133,10 @@ namespace BraxEngine
                 const int signal = WTERMSIG(status);
                 failure.ofTheFile = RaisedByTheImport(signal);
                 if (signal == SIGPROF)
-                    failure.reason = Format("The import passed its bound of %.2f s of processor time for %s.",
+                    failure.reason = FormatText("The import passed its bound of %.2f s of processor time for %s.",
                                             static_cast<double>(request.processorMicroseconds) / 1e6, file.c_str());
                 else
-                    failure.reason = Format("The import process was ended by signal %d (%s).", signal,
+                    failure.reason = FormatText("The import process was ended by signal %d (%s).", signal,
                                             SignalName(signal).c_str());
                 return;
             }
@@ -158,7 +145,7 @@ namespace BraxEngine
             {
             case ImportProtocol::OutOfMemory:
                 failure.ofTheFile = true;
-                failure.reason = Format("The import passed its bound of %s of memory for %s.",
+                failure.reason = FormatText("The import passed its bound of %s of memory for %s.",
                                         Megabytes(request.memoryBytes).c_str(), file.c_str());
                 return;
             case ImportProtocol::LimitsNotSet:
@@ -168,7 +155,7 @@ namespace BraxEngine
                 failure.reason = "The import process could not write its result.";
                 return;
             default:
-                failure.reason = Format("The import process ended with code %d.", code);
+                failure.reason = FormatText("The import process ended with code %d.", code);
                 return;
             }
         }
@@ -226,21 +213,21 @@ namespace BraxEngine
             if (ImportHelper::Program() == reportedProgram)
                 return nullptr;
             reportedProgram = ImportHelper::Program();
-            failure.reason = Format("The import helper %s could not be started: %s. No model can be loaded.",
+            failure.reason = FormatText("The import helper %s could not be started: %s. No model can be loaded.",
                                     ImportHelper::Program().c_str(), std::strerror(result.error));
             return nullptr;
         }
         case ImportHelper::Outcome::NoWorker:
-            failure.reason = Format("The import helper could not start a process for the file: %s.",
+            failure.reason = FormatText("The import helper could not start a process for the file: %s.",
                                     std::strerror(result.error));
             return nullptr;
         case ImportHelper::Outcome::TimedOut:
-            failure.reason = Format("The import took more than %" PRIu64 " s of wall-clock time for %s and was stopped.",
+            failure.reason = FormatText("The import took more than %" PRIu64 " s of wall-clock time for %s and was stopped.",
                                     result.wallClockMilliseconds / 1000, file.c_str());
             return nullptr;
         case ImportHelper::Outcome::TooLarge:
             failure.ofTheFile = true;
-            failure.reason = Format("The import's result grew past its bound of %s for %s and was stopped.",
+            failure.reason = FormatText("The import's result grew past its bound of %s for %s and was stopped.",
                                     Megabytes(request.largestResult).c_str(), file.c_str());
             return nullptr;
         case ImportHelper::Outcome::Lost:
