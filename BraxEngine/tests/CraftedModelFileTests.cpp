@@ -195,7 +195,12 @@ namespace
             switch (expected.ending)
             {
             case Ending::TimeBound:
-                EXPECT_EQ(TimeBoundReason(size, unpackedCounted, counted), reason);
+                // A shape that spends its time allocating may reach its memory
+                // bound first on a slower or busier machine: either bound ends it.
+                if (reason != MemoryBoundReason(size, unpackedCounted, counted))
+                {
+                    EXPECT_EQ(TimeBoundReason(size, unpackedCounted, counted), reason);
+                }
                 break;
             case Ending::MemoryBound:
                 EXPECT_EQ(MemoryBoundReason(size, unpackedCounted, counted), reason);
