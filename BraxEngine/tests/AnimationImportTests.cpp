@@ -397,18 +397,6 @@ namespace
         }
         return largest;
     }
-
-    std::vector<std::string> AnimatedDataModels()
-    {
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(BRAX_DATA_DIR))
-        {
-            if (entry.is_regular_file() && entry.path().extension() == ".dae")
-                files.push_back(entry.path().string());
-        }
-        std::sort(files.begin(), files.end());
-        return files;
-    }
 }
 
 // The data folder's models play as a plain reading of their files says, which
@@ -417,12 +405,11 @@ namespace
 TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
 {
     int animatedModels = 0;
-    for (const std::string& path : AnimatedDataModels())
+    for (const std::string& path : DataModelFiles())
     {
         SCOPED_TRACE(path);
         Assimp::Importer importer;
-        importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
-        const aiScene* scene = importer.ReadFile(path, ModelImportSettings::importSteps);
+        const aiScene* scene = ModelImportSettings::ReadFile(importer, path);
         ASSERT_NE(nullptr, scene) << importer.GetErrorString();
         std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene));
         ASSERT_NE(nullptr, definition);

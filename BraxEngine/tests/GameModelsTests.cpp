@@ -58,20 +58,6 @@ namespace
             check(geometry->vertices + 14 * vertex);
     }
 
-    // Every model file of the data folder, the engine's, the game's and the
-    // tests', in a fixed order.
-    std::vector<std::string> DataModelFiles()
-    {
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(BRAX_DATA_DIR))
-        {
-            if (entry.is_regular_file() && entry.path().extension() == ".dae")
-                files.push_back(entry.path().string());
-        }
-        std::sort(files.begin(), files.end());
-        return files;
-    }
-
     template <typename T>
     bool SameBits(const T& first, const T& second)
     {
@@ -213,8 +199,7 @@ namespace
         const ModelDefinition* helperDefinition = ModelLibrary::definitions.buffer[found.index]->value;
 
         Assimp::Importer importer;
-        importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
-        const aiScene* scene = importer.ReadFile(path, ModelImportSettings::importSteps);
+        const aiScene* scene = ModelImportSettings::ReadFile(importer, path);
         ASSERT_NE(nullptr, scene) << importer.GetErrorString();
         std::unique_ptr<ModelDefinition> inProcessDefinition(ModelLibrary::CreateDefinition(scene));
         ASSERT_NE(nullptr, inProcessDefinition);

@@ -5,12 +5,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 // Paths of the models that the project's generator writes for these tests.
 inline std::string TestModelPath(const char* name)
 {
     return std::string(BRAX_DATA_DIR) + "/tests/models/" + name;
+}
+
+// Every model file of the data folder, the engine's, the game's and the
+// tests', in a fixed order.
+inline std::vector<std::string> DataModelFiles()
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(BRAX_DATA_DIR))
+    {
+        if (entry.is_regular_file() && entry.path().extension() == ".dae")
+            files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 // Every test starts and ends with an empty model library and collector.

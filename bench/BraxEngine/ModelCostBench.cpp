@@ -219,8 +219,7 @@ namespace
     void CountGameModel(benchmark::State& state, std::string path)
     {
         Assimp::Importer importer;
-        importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
-        const aiScene* scene = importer.ReadFile(path, ModelImportSettings::importSteps);
+        const aiScene* scene = ModelImportSettings::ReadFile(importer, path);
         if (scene == nullptr)
         {
             state.SkipWithError(importer.GetErrorString());
@@ -250,8 +249,7 @@ namespace
     void BuildLevel(benchmark::State& state, std::string path)
     {
         Assimp::Importer importer;
-        importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
-        const aiScene* scene = importer.ReadFile(path, ModelImportSettings::importSteps);
+        const aiScene* scene = ModelImportSettings::ReadFile(importer, path);
         if (scene == nullptr)
         {
             state.SkipWithError(importer.GetErrorString());

@@ -305,8 +305,7 @@ namespace
     {
         explicit ImportedScene(const std::string& path)
         {
-            this->importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
-            this->scene = this->importer.ReadFile(path, ModelImportSettings::importSteps);
+            this->scene = ModelImportSettings::ReadFile(this->importer, path);
         }
 
         Assimp::Importer importer;
@@ -321,8 +320,7 @@ namespace
         for (auto _ : state)
         {
             Assimp::Importer importer;
-            importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
-            if (importer.ReadFile(path, ModelImportSettings::importSteps) == nullptr)
+            if (ModelImportSettings::ReadFile(importer, path) == nullptr)
             {
                 state.SkipWithError(importer.GetErrorString());
                 break;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+
+#include <string>
 
 namespace BraxEngine
 {
@@ -16,5 +20,13 @@ namespace BraxEngine
                                              aiProcess_ImproveCacheLocality | aiProcess_SortByPType;
         static_assert(removedComponents == 0x308, "components removed on import");
         static_assert(importSteps == 0x885A, "post-processing steps of the import");
+
+        // The scene of a file read in the caller's own process as the model
+        // library's import reads it; null with the importer's error.
+        inline const aiScene* ReadFile(Assimp::Importer& importer, const std::string& path)
+        {
+            importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, removedComponents);
+            return importer.ReadFile(path, importSteps);
+        }
     }
 }

@@ -28,8 +28,7 @@ inline InProcessModel ImportInProcess(const char* path)
     InProcessModel result;
     {
         Assimp::Importer importer;
-        importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, BraxEngine::ModelImportSettings::removedComponents);
-        const aiScene* scene = importer.ReadFile(path, BraxEngine::ModelImportSettings::importSteps);
+        const aiScene* scene = BraxEngine::ModelImportSettings::ReadFile(importer, path);
         if (scene == nullptr)
         {
             result.error = importer.GetErrorString();
