@@ -312,76 +312,75 @@ TEST_F(ModelLibraryTest, AnimationKeysPlayAtTheirOwnTimes)
 
 namespace
 {
-    // The pose of a model at its animation's time, worked out plainly from the
-    // imported scene: every channel in order, each key found by its time, and
-    // every bone's absolute transform walked up from scratch.
-    struct ReferencePose
-    {
-        std::vector<std::string> names;
-        std::vector<glm::mat4> skinning;
-        std::vector<glm::vec3> positions;
-    };
+    // The pose of a model at a time in its file's one animation, worked out
+    // plainly from the imported scene: each channel's own keys, the two
+    // around the time found by their times in the file, and every animated
+    // bone's absolute transform walked up from scratch. Nothing of it comes
+    // from the engine's timeline of key frames.
 
-    double KeyTime(const aiScene* scene, unsigned int animationIndex, double key)
+    // A key's time in seconds: the file counts ticks, which the animation's
+    // ticks per second convert, or seconds where it gives no rate. This is
+    // the engine's own conversion, taken as the meaning of the file's times.
+    double KeySeconds(const aiAnimation* animation, double ticks)
     {
-        double offset = 0.0;
-        for (unsigned int index = 0; index < animationIndex; ++index)
-        {
-            const aiAnimation* animation = scene->mAnimations[index];
-            offset += animation->mDuration / (animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0);
-        }
-        const aiAnimation* animation = scene->mAnimations[animationIndex];
-        return offset + key / (animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0);
+        return ticks / (animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0);
     }
 
-    // Poses `reference`, a model of the same definition as the one played, as
-    // the played one should be at `time`.
-    void PoseByReference(const aiScene* scene, Model& reference, const Animation& played)
+    // The last of the file's key times, from which a looped animation starts
+    // again at 0.
+    double LastKeySeconds(const aiAnimation* animation)
     {
-        uint32_t first = 0, second = 0;
-        float factor = 0.0f;
-        if (!played.GetKeyFramesAtTime(played.time, first, second, factor))
-            return;
-        const double firstTime = played.keyFrames.buffer[first]->value.time;
-        const double secondTime = played.keyFrames.buffer[second]->value.time;
-        std::vector<Bone*> animated;
-        for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
+        double last = 0.0;
+        for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
         {
-            const aiAnimation* animation = scene->mAnimations[animationIndex];
-            for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
+            const aiNodeAnim* channel = animation->mChannels[channelIndex];
+            for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
+                last = std::max(last, KeySeconds(animation, channel->mPositionKeys[key].mTime));
+        }
+        return last;
+    }
+
+    // Poses `reference` as its file says it stands `seconds` into the animation.
+    void PoseByReference(const aiAnimation* animation, Model& reference, double seconds)
+    {
+        std::vector<Bone*> animated;
+        for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
+        {
+            const aiNodeAnim* channel = animation->mChannels[channelIndex];
+            BraxCore::SearchResult found = reference.bones.Find(channel->mNodeName.C_Str());
+            ASSERT_TRUE(found.exists) << channel->mNodeName.C_Str();
+            ASSERT_GT(channel->mNumPositionKeys, 0u);
+            ASSERT_EQ(channel->mNumPositionKeys, channel->mNumRotationKeys);
+            ASSERT_EQ(channel->mNumPositionKeys, channel->mNumScalingKeys);
+            Bone* bone = reference.bones.buffer[found.index]->value;
+            animated.push_back(bone);
+            // The last key at or before the time, and the one after it; the
+            // first or the last key alone outside the channel's keys.
+            unsigned int a = 0;
+            for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
             {
-                const aiNodeAnim* channel = animation->mChannels[channelIndex];
-                BraxCore::SearchResult found = reference.bones.Find(channel->mNodeName.C_Str());
-                ASSERT_TRUE(found.exists) << channel->mNodeName.C_Str();
-                Bone* bone = reference.bones.buffer[found.index]->value;
-                animated.push_back(bone);
-                int a = -1, b = -1;
-                for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
-                {
-                    const double time = KeyTime(scene, animationIndex, channel->mPositionKeys[key].mTime);
-                    if (time == firstTime)
-                        a = static_cast<int>(key);
-                    if (time == secondTime)
-                        b = static_cast<int>(key);
-                }
-                if (a < 0 || b < 0)
-                    continue;
-                auto position = [&](int key) {
-                    const aiVector3D& value = channel->mPositionKeys[key].mValue;
-                    return glm::vec3(value.x, value.y, value.z);
-                };
-                auto scale = [&](int key) {
-                    const aiVector3D& value = channel->mScalingKeys[key].mValue;
-                    return glm::vec3(value.x, value.y, value.z);
-                };
-                auto rotation = [&](int key) {
-                    const aiQuaternion& value = channel->mRotationKeys[key].mValue;
-                    return glm::quat(value.w, value.x, value.y, value.z);
-                };
-                bone->position = position(a) + factor * (position(b) - position(a));
-                bone->orientation = Slerp(rotation(a), rotation(b), factor);
-                bone->scale = scale(a) + factor * (scale(b) - scale(a));
+                if (KeySeconds(animation, channel->mPositionKeys[key].mTime) <= seconds)
+                    a = key;
             }
+            const unsigned int b = std::min(a + 1, channel->mNumPositionKeys - 1);
+            const double from = KeySeconds(animation, channel->mPositionKeys[a].mTime);
+            const double to = KeySeconds(animation, channel->mPositionKeys[b].mTime);
+            const float factor = to > from ? static_cast<float>(std::clamp((seconds - from) / (to - from), 0.0, 1.0)) : 0.0f;
+            auto position = [&](unsigned int key) {
+                const aiVector3D& value = channel->mPositionKeys[key].mValue;
+                return glm::vec3(value.x, value.y, value.z);
+            };
+            auto scale = [&](unsigned int key) {
+                const aiVector3D& value = channel->mScalingKeys[key].mValue;
+                return glm::vec3(value.x, value.y, value.z);
+            };
+            auto rotation = [&](unsigned int key) {
+                const aiQuaternion& value = channel->mRotationKeys[key].mValue;
+                return glm::quat(value.w, value.x, value.y, value.z);
+            };
+            bone->position = position(a) + factor * (position(b) - position(a));
+            bone->orientation = Slerp(rotation(a), rotation(b), factor);
+            bone->scale = scale(a) + factor * (scale(b) - scale(a));
         }
         for (Bone* bone : animated)
             bone->skinningMatrix = bone->GetAbsoluteTransform() * bone->offsetMatrix;
@@ -416,6 +415,12 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         if (definition->animation.keyFrames.count == 0)
             continue;
         ++animatedModels;
+        // One animation each, starting at 0: the reference needs no offset
+        // between animations, and the whole animation loops from 0.
+        ASSERT_EQ(1u, scene->mNumAnimations);
+        const aiAnimation* animation = scene->mAnimations[0];
+        const double last = LastKeySeconds(animation);
+        ASSERT_GT(last, 0.0);
         std::unique_ptr<Model> played(ModelLibrary::CreateModel(definition.get()));
         std::unique_ptr<Model> reference(ModelLibrary::CreateModel(definition.get()));
         AnimationSequence sequence;
@@ -423,17 +428,20 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         played->animation.Play(sequence);
 
         // A few seconds in uneven steps, past the end and round the loop.
+        double elapsed = 0.0;
         for (int step = 0; step < 90; ++step)
         {
-            played->Update(0.037 + 0.004 * (step % 5));
-            PoseByReference(scene, *reference, played->animation);
+            const double timeStep = 0.037 + 0.004 * (step % 5);
+            played->Update(timeStep);
+            elapsed += timeStep;
+            PoseByReference(animation, *reference, elapsed <= last ? elapsed : std::fmod(elapsed, last));
             for (uint32_t index = 0; index < played->bones.count; ++index)
             {
                 const Bone* bone = played->bones.buffer[index]->value;
                 const Bone* expected = reference->bones.buffer[index]->value;
                 ASSERT_STREQ(expected->name.c_str(), bone->name.c_str());
                 ASSERT_LE(LargestDifference(expected->skinningMatrix, bone->skinningMatrix), 1e-6f)
-                    << bone->name.c_str() << " at " << played->animation.time;
+                    << bone->name.c_str() << " at " << elapsed;
                 ASSERT_LE(glm::length(expected->position - bone->position), 1e-6f) << bone->name.c_str();
             }
         }
