@@ -312,7 +312,7 @@ TEST_F(ModelLibraryTest, AnimationKeysPlayAtTheirOwnTimes)
 
 namespace
 {
-    // The pose of a model at a time in its file's one animation, worked out
+    // The pose of a model at a time of its file's animations, worked out
     // plainly from the imported scene: each channel's own keys, the two
     // around the time found by their times in the file, and every animated
     // bone's absolute transform walked up from scratch. Nothing of it comes
@@ -326,8 +326,7 @@ namespace
         return ticks / (animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0);
     }
 
-    // The last of the file's key times, from which a looped animation starts
-    // again at 0.
+    // The last of an animation's key times.
     double LastKeySeconds(const aiAnimation* animation)
     {
         double last = 0.0;
@@ -340,47 +339,67 @@ namespace
         return last;
     }
 
-    // Poses `reference` as its file says it stands `seconds` into the animation.
-    void PoseByReference(const aiAnimation* animation, Model& reference, double seconds)
+    // Where each animation starts on the model's one timeline: the file's
+    // animations play one after another, each from the time of the last key
+    // of the one before it (the files' clips all start at 0). The last entry
+    // is the end of the whole timeline.
+    std::vector<double> AnimationStarts(const aiScene* scene)
     {
+        std::vector<double> starts = {0.0};
+        for (unsigned int index = 0; index < scene->mNumAnimations; ++index)
+            starts.push_back(starts.back() + LastKeySeconds(scene->mAnimations[index]));
+        return starts;
+    }
+
+    // Poses `reference` as its file says it stands at `seconds` on the
+    // timeline. A channel poses its bone while the time lies within its keys;
+    // where two do, the later one in the file.
+    void PoseByReference(const aiScene* scene, Model& reference, double seconds)
+    {
+        const std::vector<double> starts = AnimationStarts(scene);
         std::vector<Bone*> animated;
-        for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
+        for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
         {
-            const aiNodeAnim* channel = animation->mChannels[channelIndex];
-            BraxCore::SearchResult found = reference.bones.Find(channel->mNodeName.C_Str());
-            ASSERT_TRUE(found.exists) << channel->mNodeName.C_Str();
-            ASSERT_GT(channel->mNumPositionKeys, 0u);
-            ASSERT_EQ(channel->mNumPositionKeys, channel->mNumRotationKeys);
-            ASSERT_EQ(channel->mNumPositionKeys, channel->mNumScalingKeys);
-            Bone* bone = reference.bones.buffer[found.index]->value;
-            animated.push_back(bone);
-            // The last key at or before the time, and the one after it; the
-            // first or the last key alone outside the channel's keys.
-            unsigned int a = 0;
-            for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
+            const aiAnimation* animation = scene->mAnimations[animationIndex];
+            const double start = starts[animationIndex];
+            for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
             {
-                if (KeySeconds(animation, channel->mPositionKeys[key].mTime) <= seconds)
-                    a = key;
+                const aiNodeAnim* channel = animation->mChannels[channelIndex];
+                BraxCore::SearchResult found = reference.bones.Find(channel->mNodeName.C_Str());
+                ASSERT_TRUE(found.exists) << channel->mNodeName.C_Str();
+                ASSERT_GT(channel->mNumPositionKeys, 0u);
+                ASSERT_EQ(channel->mNumPositionKeys, channel->mNumRotationKeys);
+                ASSERT_EQ(channel->mNumPositionKeys, channel->mNumScalingKeys);
+                Bone* bone = reference.bones.buffer[found.index]->value;
+                animated.push_back(bone);
+                auto at = [&](unsigned int key) { return start + KeySeconds(animation, channel->mPositionKeys[key].mTime); };
+                if (seconds < at(0) || seconds > at(channel->mNumPositionKeys - 1))
+                    continue;
+                // The last key at or before the time, and the one after it.
+                unsigned int a = 0;
+                for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
+                {
+                    if (at(key) <= seconds)
+                        a = key;
+                }
+                const unsigned int b = std::min(a + 1, channel->mNumPositionKeys - 1);
+                const float factor = at(b) > at(a) ? static_cast<float>((seconds - at(a)) / (at(b) - at(a))) : 0.0f;
+                auto position = [&](unsigned int key) {
+                    const aiVector3D& value = channel->mPositionKeys[key].mValue;
+                    return glm::vec3(value.x, value.y, value.z);
+                };
+                auto scale = [&](unsigned int key) {
+                    const aiVector3D& value = channel->mScalingKeys[key].mValue;
+                    return glm::vec3(value.x, value.y, value.z);
+                };
+                auto rotation = [&](unsigned int key) {
+                    const aiQuaternion& value = channel->mRotationKeys[key].mValue;
+                    return glm::quat(value.w, value.x, value.y, value.z);
+                };
+                bone->position = position(a) + factor * (position(b) - position(a));
+                bone->orientation = Slerp(rotation(a), rotation(b), factor);
+                bone->scale = scale(a) + factor * (scale(b) - scale(a));
             }
-            const unsigned int b = std::min(a + 1, channel->mNumPositionKeys - 1);
-            const double from = KeySeconds(animation, channel->mPositionKeys[a].mTime);
-            const double to = KeySeconds(animation, channel->mPositionKeys[b].mTime);
-            const float factor = to > from ? static_cast<float>(std::clamp((seconds - from) / (to - from), 0.0, 1.0)) : 0.0f;
-            auto position = [&](unsigned int key) {
-                const aiVector3D& value = channel->mPositionKeys[key].mValue;
-                return glm::vec3(value.x, value.y, value.z);
-            };
-            auto scale = [&](unsigned int key) {
-                const aiVector3D& value = channel->mScalingKeys[key].mValue;
-                return glm::vec3(value.x, value.y, value.z);
-            };
-            auto rotation = [&](unsigned int key) {
-                const aiQuaternion& value = channel->mRotationKeys[key].mValue;
-                return glm::quat(value.w, value.x, value.y, value.z);
-            };
-            bone->position = position(a) + factor * (position(b) - position(a));
-            bone->orientation = Slerp(rotation(a), rotation(b), factor);
-            bone->scale = scale(a) + factor * (scale(b) - scale(a));
         }
         for (Bone* bone : animated)
             bone->skinningMatrix = bone->GetAbsoluteTransform() * bone->offsetMatrix;
@@ -415,12 +434,29 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         if (definition->animation.keyFrames.count == 0)
             continue;
         ++animatedModels;
-        // One animation each, starting at 0: the reference needs no offset
-        // between animations, and the whole animation loops from 0.
-        ASSERT_EQ(1u, scene->mNumAnimations);
-        const aiAnimation* animation = scene->mAnimations[0];
-        const double last = LastKeySeconds(animation);
-        ASSERT_GT(last, 0.0);
+        // The played clock on the file's timeline: playback starts at the
+        // first key's time, runs to the last key's and then loops as the
+        // engine defines a loop from key frame 0 (the clock's place in the
+        // loop is the fractional part of clock / loop length); a place x on
+        // the clock lies x past the first key in the file.
+        const std::vector<double> starts = AnimationStarts(scene);
+        const double end = starts.back();
+        double first = end;
+        for (unsigned int index = 0; index < scene->mNumAnimations; ++index)
+        {
+            const aiAnimation* animation = scene->mAnimations[index];
+            for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
+            {
+                const double key = KeySeconds(animation, animation->mChannels[channelIndex]->mPositionKeys[0].mTime);
+                first = std::min(first, starts[index] + key);
+            }
+        }
+        ASSERT_LT(first, end);
+        auto fileSeconds = [&](double clock) {
+            double whole;
+            const double place = clock <= end ? clock : first + std::modf(clock / (end - first), &whole) * (end - first);
+            return first + place;
+        };
         std::unique_ptr<Model> played(ModelLibrary::CreateModel(definition.get()));
         std::unique_ptr<Model> reference(ModelLibrary::CreateModel(definition.get()));
         AnimationSequence sequence;
@@ -428,20 +464,20 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         played->animation.Play(sequence);
 
         // A few seconds in uneven steps, past the end and round the loop.
-        double elapsed = 0.0;
+        double clock = first;
         for (int step = 0; step < 90; ++step)
         {
             const double timeStep = 0.037 + 0.004 * (step % 5);
             played->Update(timeStep);
-            elapsed += timeStep;
-            PoseByReference(animation, *reference, elapsed <= last ? elapsed : std::fmod(elapsed, last));
+            clock += timeStep;
+            PoseByReference(scene, *reference, fileSeconds(clock));
             for (uint32_t index = 0; index < played->bones.count; ++index)
             {
                 const Bone* bone = played->bones.buffer[index]->value;
                 const Bone* expected = reference->bones.buffer[index]->value;
                 ASSERT_STREQ(expected->name.c_str(), bone->name.c_str());
                 ASSERT_LE(LargestDifference(expected->skinningMatrix, bone->skinningMatrix), 1e-6f)
-                    << bone->name.c_str() << " at " << elapsed;
+                    << bone->name.c_str() << " at " << clock;
                 ASSERT_LE(glm::length(expected->position - bone->position), 1e-6f) << bone->name.c_str();
             }
         }

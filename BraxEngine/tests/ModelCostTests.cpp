@@ -106,13 +106,19 @@ namespace
             ASSERT_NE(nullptr, model) << reason;
             EXPECT_EQ(c.meshes, model->meshes.count);
             EXPECT_TRUE(withinBounds);
-            // What was counted is what was built: a count that missed some of
-            // it would let a scene past its bounds.
+            // All that was built was counted: a count that missed some of it
+            // would let a scene past its bounds. Where nothing was skipped,
+            // exactly that was counted.
             uint64_t vertices = 0;
             for (uint32_t index = 0; index < model->meshes.count; ++index)
                 vertices += model->meshes[index]->geometry->vertexCount;
-            EXPECT_EQ(model->meshes.count, count.meshes);
-            EXPECT_EQ(vertices, count.vertices);
+            EXPECT_GE(count.meshes, model->meshes.count);
+            EXPECT_GE(count.vertices, vertices);
+            if (c.message == nullptr)
+            {
+                EXPECT_EQ(model->meshes.count, count.meshes);
+                EXPECT_EQ(vertices, count.vertices);
+            }
             if (c.message != nullptr)
             {
                 EXPECT_NE(std::string::npos, printed.find(c.message)) << printed;
