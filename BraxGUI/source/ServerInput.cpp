@@ -76,8 +76,22 @@ namespace BraxGUI
         return this->hoveredElements.root != nullptr ? this->hoveredElements.root->value : nullptr;
     }
 
-    void Server::HandleEvent(const ServerEvent& event)
+    void Server::HandleEvent(const ServerEvent& posted)
     {
+        ServerEvent event = posted;
+        // A press or release that comes in one batch with its move (a tap, a
+        // remote desktop's click, a quick click at a low frame rate) belongs
+        // where the pointer now is: the hover set, with its enter and leave
+        // notifications, is worked out for it first, and the button takes the
+        // position the move brought, not the one known when it was posted.
+        const bool button = event.type == ServerEvent_ButtonDown || event.type == ServerEvent_ButtonUp ||
+                            event.type == ServerEvent_DoubleClick;
+        if (button && this->mouseMoved)
+        {
+            UpdateMouse();
+            event.b = this->mouseX;
+            event.c = this->mouseY;
+        }
         Element* hovered = GetTopHoveredElement();
         switch (event.type)
         {
