@@ -149,7 +149,7 @@ namespace
         }
         std::vector<std::string> words = unshare;
         words.push_back(ThisProgram());
-        words.push_back("--gtest_filter=ImportHelperStartChild.LoadsTwoModels");
+        words.push_back("--gtest_filter=ImportHelperStartTest.AsAProgramOfItsOwnLoadsTwoModels");
         EXPECT_EQ(0, RunProgram(words, {std::string(childCaseVariable) + "=process 1"}));
     }
 
@@ -158,7 +158,7 @@ namespace
     void LoadAfterAStopSentToTheGroup()
     {
         ChildProcess child;
-        child.test = "ImportHelperStartChild.LoadsTwoModels";
+        child.test = "ImportHelperStartTest.AsAProgramOfItsOwnLoadsTwoModels";
         child.set = {std::string(childCaseVariable) + "=stopped group"};
         EXPECT_EQ(0, child.Run());
     }
@@ -170,8 +170,11 @@ namespace
     {
         const std::string path = TestFilePath("rewritten.dae");
         const std::string good = ReadTestFile(TestModelPath("static-two-meshes.dae"));
+        // The same bytes but for the document's root, which no importer takes.
         std::string bad = good;
-        bad.replace(0, 5, "#####");
+        const std::size_t root = bad.find("<COLLADA");
+        ASSERT_NE(std::string::npos, root);
+        bad.replace(root + 1, 7, "UNKNOWN");
         std::ofstream(path, std::ios::binary) << bad;
         struct stat before;
         ASSERT_EQ(0, stat(path.c_str(), &before));
@@ -198,15 +201,21 @@ namespace
     }
 }
 
+class ImportHelperStartTest : public ModelLibraryTest
+{
+};
+
 // What the cases below run as a program of their own.
-TEST(ImportHelperStartChild, LoadsTwoModels)
+TEST_F(ImportHelperStartTest, AsAProgramOfItsOwnLoadsTwoModels)
 {
     const char* variable = std::getenv(childCaseVariable);
     if (variable == nullptr)
         GTEST_SKIP() << "run by ImportHelperStartTest.TheHelperStartsWhereverTheProgramStarted";
     const std::string how = variable;
     if (how == "process 1")
+    {
         ASSERT_EQ(1, getpid());
+    }
     if (how == "stopped group")
     {
         ASSERT_EQ(0, setpgid(0, 0));
@@ -214,14 +223,11 @@ TEST(ImportHelperStartChild, LoadsTwoModels)
     }
     EXPECT_NE(nullptr, Load("static-two-meshes.dae"));
     if (how == "stopped group")
+    {
         ASSERT_EQ(0, kill(0, SIGTSTP));
+    }
     EXPECT_NE(nullptr, Load("skinned-two-takes.dae"));
-    ModelLibrary::Shutdown();
 }
-
-class ImportHelperStartTest : public ModelLibraryTest
-{
-};
 
 TEST_F(ImportHelperStartTest, TheHelperStartsWhereverTheProgramStarted)
 {
