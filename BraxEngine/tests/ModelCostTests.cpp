@@ -7,7 +7,9 @@
 
 #include "models/ModelCost.h"
 
+#include <BraxEngine/Mesh.h>
 #include <BraxEngine/Model.h>
+#include <BraxEngine/VertexArray.h>
 
 #include <cmath>
 #include <fstream>
@@ -78,7 +80,8 @@ namespace
         std::function<std::string()> file;
         // Refused for its count when no meshes are expected.
         uint32_t meshes;
-        // Loaded: a message the load printed; refused: a part of the reason.
+        // Loaded: a message the load printed, or none when it prints nothing;
+        // refused: a part of the reason.
         const char* message;
     };
 
@@ -103,7 +106,27 @@ namespace
             ASSERT_NE(nullptr, model) << reason;
             EXPECT_EQ(c.meshes, model->meshes.count);
             EXPECT_TRUE(withinBounds);
-            EXPECT_NE(std::string::npos, printed.find(c.message)) << printed;
+            // All that was built was counted: a count that missed some of it
+            // would let a scene past its bounds. Where nothing was skipped,
+            // exactly that was counted.
+            uint64_t vertices = 0;
+            for (uint32_t index = 0; index < model->meshes.count; ++index)
+                vertices += model->meshes[index]->geometry->vertexCount;
+            EXPECT_GE(count.meshes, model->meshes.count);
+            EXPECT_GE(count.vertices, vertices);
+            if (c.message == nullptr)
+            {
+                EXPECT_EQ(model->meshes.count, count.meshes);
+                EXPECT_EQ(vertices, count.vertices);
+            }
+            if (c.message != nullptr)
+            {
+                EXPECT_NE(std::string::npos, printed.find(c.message)) << printed;
+            }
+            else
+            {
+                EXPECT_EQ("", printed);
+            }
         }
         else
         {
@@ -125,20 +148,20 @@ TEST_F(ModelLibraryTest, AScenePastItsCountedCostIsRefusedBeforeItIsBuilt)
     using namespace SceneShapes;
     const CostCase cases[] = {
         {"a 6,000-vertex mesh named twice", ".assbin",
-         [] { return Deflated(Scene({Strip(6000)}, Naming("root", 2))); }, 2, ""},
+         [] { return Deflated(Scene({Strip(6000)}, Naming("root", 2))); }, 2, nullptr},
         {"a 6,000-vertex mesh named 4,000 times", ".assbin",
          [] { return Deflated(Scene({Strip(6000)}, Naming("root", 4000))); }, 0,
          "4000 meshes from 4000 (node, mesh) pairs, with 24000000 vertices"},
         {"a skinned 150-vertex mesh named 4 times", ".assbin",
-         [] { return Deflated(SkinnedStripNamed(150, 4)); }, 4, ""},
+         [] { return Deflated(SkinnedStripNamed(150, 4)); }, 4, nullptr},
         {"a skinned 150-vertex mesh named 65,536 times", ".assbin",
          [] { return Deflated(SkinnedStripNamed(150, 65536)); }, 0, "9830400 bone weights, 65536 of them skinned"},
         {"a 6,000-vertex geometry through 1 level of 8 library nodes", ".dae",
-         [] { return NestedLibraryNodes(6000, 1, 8); }, 8, ""},
+         [] { return NestedLibraryNodes(6000, 1, 8); }, 8, nullptr},
         {"a 6,000-vertex geometry through 4 levels of 8 library nodes", ".dae",
          [] { return NestedLibraryNodes(6000, 4, 8); }, 0, "4096 meshes from 4096 (node, mesh) pairs"},
         {"an empty mesh named 200 times", ".assbin",
-         [] { return Deflated(Scene({Strip(0)}, Naming("root", 200))); }, 200, ""},
+         [] { return Deflated(Scene({Strip(0)}, Naming("root", 200))); }, 200, nullptr},
         // Kept to what the importer reads back well within its own bound.
         {"an empty mesh named 1,000,000 times", ".assbin",
          [] { return Deflated(Scene({Strip(0)}, Naming("root", 1000000))); }, 0,
