@@ -468,11 +468,11 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         if (definition->animation.keyFrames.count == 0)
             continue;
         ++animatedModels;
-        // The played clock on the file's timeline: playback starts at the
-        // first key's time, runs to the last key's and then loops as the
-        // engine defines a loop from key frame 0 (the clock's place in the
-        // loop is the fractional part of clock / loop length); a place x on
-        // the clock lies x past the first key in the file.
+        // The played clock on the file's timeline: playback starts at 0, at
+        // the first key, runs to the last key and then loops as the engine
+        // defines a loop from key frame 0 (the clock's place in the loop is
+        // the fractional part of clock / loop length); a place x on the
+        // clock lies x past the first key in the file.
         const std::vector<double> starts = AnimationStarts(scene);
         const double end = starts.back();
         double first = end;
@@ -488,7 +488,8 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         ASSERT_LT(first, end);
         auto fileSeconds = [&](double clock) {
             double whole;
-            const double place = clock <= end ? clock : first + std::modf(clock / (end - first), &whole) * (end - first);
+            const double length = end - first;
+            const double place = clock <= length ? clock : std::modf(clock / length, &whole) * length;
             return first + place;
         };
         std::unique_ptr<Model> played(ModelLibrary::CreateModel(definition.get()));
@@ -498,7 +499,7 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         played->animation.Play(sequence);
 
         // A few seconds in uneven steps, past the end and round the loop.
-        double clock = first;
+        double clock = 0.0;
         for (int step = 0; step < 90; ++step)
         {
             const double timeStep = 0.037 + 0.004 * (step % 5);
