@@ -28,7 +28,7 @@ namespace BraxEngine
         // The scene, which the caller deletes (without a root node when the
         // importer made none); null, with the failure;
         // its reason is empty when it was given once for every load (a
-        // helper that cannot be started).
+        // helper that is missing or cannot be executed).
         // sizes, when given, gets the file's size and the size its bounds
         // count, for what bounds the engine's own work on the scene alike.
         struct Sizes
