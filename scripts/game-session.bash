@@ -90,14 +90,18 @@ session_track_progress() {
   export BRAX_FRAME_PROGRESS=$1
   rm -f "$BRAX_FRAME_PROGRESS"
 }
+# A game started without the file (by a script of its own) is paced by the
+# clock instead, as at 10 frames a second.
 frames() {
   local count rest
+  [ -n "${BRAX_FRAME_PROGRESS:-}" ] || { echo $((SECONDS * 10)); return; }
   read -r count rest 2>/dev/null <"$BRAX_FRAME_PROGRESS"
   echo "${count:-0}"
 }
 # Game time in milliseconds.
 game_ms() {
   local count time
+  [ -n "${BRAX_FRAME_PROGRESS:-}" ] || { echo $((SECONDS * 1000)); return; }
   read -r count time 2>/dev/null <"$BRAX_FRAME_PROGRESS"
   time=${time:-0.000}
   echo $((10#${time%.*} * 1000 + 10#$(printf '%.3s' "${time#*.}000")))
