@@ -32,9 +32,13 @@ function(brax_add_tests name)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(test_sources)
     brax_test_executable(${name}_tests ${name} "${ARG_DEPENDS}" ${test_sources})
+    # The list is asked for as the tests start: beside a second build on every
+    # processor (load average 36) listing the engine's took 6 s, past CMake's
+    # default of 5 s, which ends the whole run; the limit is ten times that.
     gtest_discover_tests(${name}_tests
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS ${name})
   endif()
 

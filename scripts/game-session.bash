@@ -9,10 +9,22 @@
 #   session_configure LINE...        that game.lua: the build's, then the lines
 #   session_start_game LOG [ARG...]  starts the game with the arguments; its
 #                                    process id in $game_pid
+#   session_track_progress FILE      has the game report its frames and game
+#                                    time in FILE (done by session_start_game)
+#   frames, wait_frames N, settle N SECONDS, wait_exit PID SECONDS
+#                                    the game's own progress
 #   shot NAME, pixel NAME X Y, same A B GEOMETRY, wait_pixel NAME SECONDS X Y COLOUR [X Y]...,
-#   click X Y, press X Y NAME SECONDS X Y COLOUR,
+#   key KEY..., click X Y, press X Y NAME SECONDS X Y COLOUR,
 #   hold KEY... SECONDS, hold_until_still KEY... SECONDS
 #                                    screenshots in $shots, input to the game window
+#
+# Input is paced by the game's frames, not by the clock: on a busy machine a
+# frame can take more than a second, and a key pressed and released within one
+# frame, or a leg walked for a fixed time, is lost. Each wait still ends when
+# the game draws no frame for $session_stall seconds (a hung game) or after
+# $session_limit seconds in all.
+session_stall=${session_stall:-120}
+session_limit=${session_limit:-600}
 
 session_stop() {
   [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
@@ -66,81 +78,162 @@ session_configure() {
 }
 
 session_start_game() {
+  session_track_progress "$(dirname "$1")/frame-progress"
   "$session_game" "${@:2}" >"$1" 2>&1 &
   game_pid=$!
+}
+
+# The engine rewrites the file named by BRAX_FRAME_PROGRESS after each frame:
+# "<frames> <game seconds>". Game time runs only while the game is not paused,
+# and by at most a second a frame.
+session_track_progress() {
+  export BRAX_FRAME_PROGRESS=$1
+  rm -f "$BRAX_FRAME_PROGRESS"
+}
+# A game started without the file (by a script of its own) is paced by the
+# clock instead, as at 10 frames a second.
+frames() {
+  local count rest
+  [ -n "${BRAX_FRAME_PROGRESS:-}" ] || { echo $((SECONDS * 10)); return; }
+  read -r count rest 2>/dev/null <"$BRAX_FRAME_PROGRESS"
+  echo "${count:-0}"
+}
+# Game time in milliseconds.
+game_ms() {
+  local count time
+  [ -n "${BRAX_FRAME_PROGRESS:-}" ] || { echo $((SECONDS * 1000)); return; }
+  read -r count time 2>/dev/null <"$BRAX_FRAME_PROGRESS"
+  time=${time:-0.000}
+  echo $((10#${time%.*} * 1000 + 10#$(printf '%.3s' "${time#*.}000")))
+}
+# Whether the game seems hung, or the wait begun at second $1 has gone on too
+# long; notes why. Uses and updates _seen_frames and _seen_at.
+_gave_up() {
+  local now
+  now=$(frames)
+  if [ "$now" != "$_seen_frames" ]; then
+    _seen_frames=$now
+    _seen_at=$SECONDS
+  elif [ $((SECONDS - _seen_at)) -ge "$session_stall" ]; then
+    echo "game-session: no frame drawn for $session_stall s (at frame $now)"
+    return 0
+  fi
+  if [ $((SECONDS - $1)) -ge "$session_limit" ]; then
+    echo "game-session: a wait passed $session_limit s (at frame $now)"
+    return 0
+  fi
+  return 1
+}
+# Waits until the game has finished N more frames.
+wait_frames() {
+  local target=$(($(frames) + $1)) began=$SECONDS
+  _seen_frames=-1
+  while [ "$(frames)" -lt $target ]; do
+    _gave_up $began && return 1
+    sleep 0.05
+  done
+}
+# Waits N frames and at least SECONDS (a fraction is allowed) since the call:
+# the rest a slow and a fast game both need.
+settle() {
+  local target=$(($(frames) + $1)) began=$SECONDS
+  sleep "$2"
+  _seen_frames=-1
+  while [ "$(frames)" -lt $target ]; do
+    _gave_up $began && return 1
+    sleep 0.05
+  done
+}
+# Waits for the process $1 to end: false when it still runs after SECONDS ($2)
+# and, as well, 10 frames per one of those seconds.
+wait_exit() {
+  local target=$(($(frames) + $2 * 10)) deadline=$((SECONDS + $2)) began=$SECONDS
+  _seen_frames=-1
+  while kill -0 "$1" 2>/dev/null; do
+    [ $SECONDS -ge $deadline ] && [ "$(frames)" -ge $target ] && return 1
+    _gave_up $began && return 1
+    sleep 0.2
+  done
 }
 
 shot() { xwd -root -silent | convert xwd:- "$shots/$1.png"; }
 pixel() { convert "$shots/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
 # The pointer comes from one side, so that even a click where it already is
-# moves it, and rests before the press, so that the GUI has marked the button.
+# moves it, and rests before the press, so that the GUI has marked the button;
+# the press lasts frames of its own, so that the game sees it before the release.
 click() {
-  xdotool mousemove $(($1 - 20)) "$2"; sleep 0.2
-  xdotool mousemove "$1" "$2"; sleep 0.5
-  xdotool mousedown 1; sleep 0.4; xdotool mouseup 1
+  xdotool mousemove $(($1 - 20)) "$2"; settle 1 0.2
+  xdotool mousemove "$1" "$2"; settle 2 0.5
+  xdotool mousedown 1; settle 2 0.4
+  xdotool mouseup 1; settle 1 0
+}
+# Presses and releases the keys, each held for frames of its own.
+key() {
+  xdotool keydown "$@"; settle 2 0.05
+  xdotool keyup "$@"; settle 1 0
 }
 # Clicks the button at ($1, $2) until the pixel at ($5, $6) of the screenshot
 # NAME ($3) is the colour $7, waiting $4 seconds after each of at most five
-# clicks: a slow game can miss a press and its release that fall into one
-# frame, and the win screen's button has been seen to ignore the first presses.
+# clicks: the win screen's button has been seen to ignore the first presses.
 press() {
   local attempt
   for attempt in 1 2 3 4 5; do
     click "$1" "$2"
     wait_pixel "$3" "$4" "$5" "$6" "$7" && return 0
     # Where the pointer stays tells a missed press from a game that holds the mouse.
-    xdotool mousemove 100 100; sleep 1
+    xdotool mousemove 100 100; settle 2 1
     echo "game-session: press $attempt at ($1, $2) missed; the pointer sent to (100, 100) is at $(xdotool getmouselocation)"
   done
   return 1
 }
 same() { cmp -s <(convert "$shots/$1.png" -crop "$3" rgb:-) <(convert "$shots/$2.png" -crop "$3" rgb:-); }
-# Holds the keys together for the seconds given last.
+# Holds the keys together for the seconds of game time given last (a fraction
+# is allowed).
 hold() {
-  local keys=("${@:1:$#-1}") seconds=${*: -1}
-  xdotool keydown "${keys[@]}"; sleep "$seconds"; xdotool keyup "${keys[@]}"
+  local keys=("${@:1:$#-1}") target began=$SECONDS
+  target=$(($(game_ms) + $(awk -v seconds="${*: -1}" 'BEGIN { printf "%d", seconds * 1000 }')))
+  xdotool keydown "${keys[@]}"
+  _seen_frames=-1
+  while [ "$(game_ms)" -lt $target ]; do
+    _gave_up $began && break
+    sleep 0.05
+  done
+  xdotool keyup "${keys[@]}"; settle 1 0
 }
-# Holds the keys until the player stands against a wall, at most the seconds
-# given last; false when the limit came first. Standing means: the view above
-# the hands (whose idle takes never rest) and below the engine's debugging
-# overlay (F12, top left) stays the same, but for a few pixels of rounding,
-# over several looks while the overlay's frame times change, so frames were
-# drawn: a game that stalls for a while changes neither and is not taken for
-# standing.
+# Holds the keys until the player stands against a wall, at most the seconds of
+# game time given last; false when the limit came first. Standing means: the
+# view above the hands (whose idle takes never rest) and below the engine's
+# debugging overlay (top left) stays the same, but for a few pixels of
+# rounding, over three looks each at least two frames after the last, so that
+# a game that draws slowly is not taken for a player at rest.
 hold_until_still() {
-  local keys=("${@:1:$#-1}") deadline=$((SECONDS + ${*: -1})) unchanged=0 status=1 changed
+  local keys=("${@:1:$#-1}") limit unchanged=0 status=1 changed began=$SECONDS
+  limit=$(($(game_ms) + ${*: -1} * 1000))
   xdotool keydown "${keys[@]}"
   _still_look previous
-  cp "$shots/still-previous.top" "$shots/still-first.top"
-  while [ $SECONDS -lt $deadline ]; do
-    sleep 0.4
+  while [ "$(game_ms)" -lt $limit ]; do
+    settle 2 0.4 || break
     _still_look current
     changed=$(compare -metric AE -fuzz 3% "$shots/still-previous.ppm" "$shots/still-current.ppm" null: 2>&1)
     if [ "${changed%%.*}" -le 50 ] 2>/dev/null; then
       unchanged=$((unchanged + 1))
-      if [ $unchanged -ge 3 ] && ! cmp -s "$shots/still-first.top" "$shots/still-current.top"; then
+      if [ $unchanged -ge 3 ]; then
         status=0
         break
       fi
     else
       unchanged=0
-      cp "$shots/still-current.top" "$shots/still-first.top"
     fi
     mv "$shots/still-current.ppm" "$shots/still-previous.ppm"
-    mv "$shots/still-current.top" "$shots/still-previous.top"
+    [ $((SECONDS - began)) -ge "$session_limit" ] && break
   done
-  xdotool keyup "${keys[@]}"
+  xdotool keyup "${keys[@]}"; settle 1 0
   rm -f "$shots"/still-*
   return $status
 }
-# One look: the 48 rows at the top (the debugging overlay), cut from the end
-# of the raw dump (its header's size varies), and the view from there down to
-# the hands.
+# One look: the view from below the overlay's 48 rows down to the hands.
 _still_look() {
-  local row=$((1280 * 4))
-  xwd -root -silent >"$shots/still.xwd"
-  tail -c $((720 * row)) "$shots/still.xwd" | head -c $((48 * row)) >"$shots/still-$1.top"
-  convert "xwd:$shots/still.xwd" -crop 1280x400+0+48 +repage "$shots/still-$1.ppm"
+  xwd -root -silent | convert xwd:- -crop 1280x400+0+48 +repage "$shots/still-$1.ppm"
 }
 
 # Whether the colour $1 (as "srgb(r,g,b)") lies within $3 of $2 in every channel.
@@ -153,22 +246,30 @@ colour_near() {
     [ $((a[i] - b[i])) -le "$3" ] && [ $((b[i] - a[i])) -le "$3" ] || return 1
   done
 }
-# Waits up to $2 seconds for the pixels at ($3, $4) and at each further pair of
-# coordinates to be the colour $5 within the tolerance in $tolerance (0 unless
-# set: translucent screens let a little of the level through); the last look is
-# kept as the screenshot NAME. Each look reads the raw dump once.
+# Waits for the pixels at ($3, $4) and at each further pair of coordinates to
+# be the colour $5 within the tolerance in $tolerance (0 unless set:
+# translucent screens let a little of the level through); gives up once $2
+# seconds have passed and the game has drawn 5 frames for each of them. The
+# last look is kept as the screenshot NAME. Each look reads the raw dump once.
 wait_pixel() {
-  local name=$1 deadline=$((SECONDS + $2)) x=$3 y=$4 colour=$5 found points
+  local name=$1 deadline=$((SECONDS + $2)) target=$(($(frames) + $2 * 5)) began=$SECONDS
+  local x=$3 y=$4 colour=$5 found points gave_up
   shift 5
   points="%[pixel:p{$x,$y}]"
   while [ $# -ge 2 ]; do points="$points %[pixel:p{$1,$2}]"; shift 2; done
+  _seen_frames=-1
   while :; do
     xwd -root -silent >"$shots/$name.xwd"
     found=1
     for seen in $(convert "xwd:$shots/$name.xwd" -format "$points" info:); do
       colour_near "$seen" "$colour" "${tolerance:-0}" || found=0
     done
-    if [ $found = 1 ] || [ $SECONDS -ge $deadline ]; then
+    gave_up=0
+    if [ $found = 0 ]; then
+      { [ $SECONDS -ge $deadline ] && [ "$(frames)" -ge $target ]; } && gave_up=1
+      _gave_up $began && gave_up=1
+    fi
+    if [ $found = 1 ] || [ $gave_up = 1 ]; then
       convert "xwd:$shots/$name.xwd" "$shots/$name.png"
       rm -f "$shots/$name.xwd"
       [ $found = 1 ]

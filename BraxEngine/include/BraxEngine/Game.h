@@ -1,5 +1,6 @@
 #pragma once
 
+#include <BraxEngine/FrameProgressFile.h>
 #include <BraxEngine/FrameStats.h>
 #include <BraxEngine/GameEvent.h>
 #include <BraxEngine/GameEventQueue.h>
@@ -192,6 +193,8 @@ namespace BraxEngine
         // Frames of Run and their time per stage, logged when Run ends; the
         // game may restart a span of them and log it.
         FrameStats frameStats;
+        // Each finished frame of Run, for scripts that drive the game from outside.
+        FrameProgressFile frameProgress;
         bool captured = false;
         std::int32_t savedCursorX = 0;
         std::int32_t savedCursorY = 0;

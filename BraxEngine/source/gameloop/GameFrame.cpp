@@ -19,6 +19,7 @@ namespace BraxEngine
     void Game::Run()
     {
         FrameStats::active.store(&this->frameStats);
+        this->frameProgress.Open();
         while (!this->closing)
         {
             const FrameStats::Clock::time_point frameStart = FrameStats::Clock::now();
@@ -40,7 +41,9 @@ namespace BraxEngine
             OnEndFrame();
             this->frameStats.Add(FrameStage_Frame, FrameStats::Clock::now() - frameStart);
             this->frameStats.EndFrame();
+            this->frameProgress.Write(this->frameStats.GetFrameCount(), this->totalTime);
         }
+        this->frameProgress.Close();
         FrameStats::active.store(nullptr);
         this->frameStats.ReportRun();
     }
