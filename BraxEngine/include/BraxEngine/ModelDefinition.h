@@ -55,5 +55,10 @@ namespace BraxEngine
         BraxCore::Map<ChannelKeyMap*, Bone*> channels;
         BraxCore::Vector<AnimationKey*> keys;
         bool tangentsGenerated;
+
+        // Deletes a material of materials: the materials library is the
+        // engine's, above the building of definitions, and installs this when
+        // it makes its first material.
+        static void (*deleteMaterial)(Material* material);
     };
 }
