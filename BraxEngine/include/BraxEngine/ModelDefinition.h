@@ -23,7 +23,7 @@ namespace BraxEngine
     // The vertices one bone moves in one mesh.
     struct BoneWeights
     {
-        BraxCore::String boneName;
+        Bone* bone;
         BraxCore::Vector<VertexWeight> weights;
     };
 
