@@ -1,7 +1,6 @@
 #include "ModelTestSupport.h"
 
 #include "models/ModelImportSettings.h"
-#include "models/import/ChildImport.h"
 
 #include <BraxCore/Script.h>
 #include <BraxEngine/Bone.h>
@@ -17,9 +16,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,8 +99,8 @@ namespace
         {
             const BoneWeights* expected = (*inProcess)[bone];
             const BoneWeights* actual = (*helper)[bone];
-            EXPECT_STREQ(expected->boneName.c_str(), actual->boneName.c_str());
-            ASSERT_EQ(expected->weights.count, actual->weights.count) << expected->boneName.c_str();
+            EXPECT_STREQ(expected->bone->name.c_str(), actual->bone->name.c_str());
+            ASSERT_EQ(expected->weights.count, actual->weights.count) << expected->bone->name.c_str();
             for (uint32_t weight = 0; weight < expected->weights.count; ++weight)
             {
                 EXPECT_EQ(expected->weights[weight].vertexIndex, actual->weights[weight].vertexIndex);
@@ -185,12 +187,11 @@ namespace
 
 namespace
 {
-    // The helper hands back the scene that the importer makes in this
-    // process, so the model is built alike either way, to the bit. Both
-    // definitions have their tangents made by the model library, the same
-    // way. The helper's definition is left in the library. The game's
-    // meshes all have names, which its messages use.
-    void ExpectImportedAsInThisProcess(const std::string& path, bool namedMeshes = true)
+    // The helper builds the definition from the scene that the importer
+    // makes in this process too, with the same code, so it is alike either
+    // way, to the bit. Both definitions have their tangents made by the model
+    // library, the same way. The helper's definition is left in the library.
+    void ExpectImportedAsInThisProcess(const std::string& path)
     {
         std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
         ASSERT_NE(nullptr, model);
@@ -206,17 +207,6 @@ namespace
         std::unique_ptr<Model> inProcessModel(ModelLibrary::CreateModel(inProcessDefinition.get()));
         ASSERT_TRUE(inProcessDefinition->tangentsGenerated);
         ExpectSameDefinitions(helperDefinition, inProcessDefinition.get());
-
-        // The binary format drops the meshes' names, which the helper sends beside it.
-        ChildImport::Failure failure;
-        std::unique_ptr<aiScene> helperScene(ChildImport::Import(path.c_str(), failure));
-        ASSERT_NE(nullptr, helperScene) << failure.reason;
-        ASSERT_EQ(scene->mNumMeshes, helperScene->mNumMeshes);
-        for (unsigned int mesh = 0; mesh < scene->mNumMeshes; ++mesh)
-        {
-            EXPECT_EQ(namedMeshes, scene->mMeshes[mesh]->mName.length > 0) << mesh;
-            EXPECT_STREQ(scene->mMeshes[mesh]->mName.C_Str(), helperScene->mMeshes[mesh]->mName.C_Str()) << mesh;
-        }
     }
 }
 
@@ -232,14 +222,65 @@ TEST_F(ModelLibraryTest, EveryModelOfTheDataFolderImportsAsInThisProcess)
     }
 }
 
+// Every model file under the folders that BRAX_COMPARE_MODELS names (separated
+// by ':') that the importer reads in this process builds the same definition
+// through the helper: a comparison run once over large collections (the
+// importer's test models, generated levels), not part of the suite.
+TEST_F(ModelLibraryTest, EveryModelOfTheComparedFoldersImportsAsInThisProcess)
+{
+    const char* folders = std::getenv("BRAX_COMPARE_MODELS");
+    if (folders == nullptr)
+        GTEST_SKIP() << "BRAX_COMPARE_MODELS names no folder";
+    std::vector<std::string> files;
+    std::stringstream list(folders);
+    for (std::string folder; std::getline(list, folder, ':');)
+    {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        {
+            if (entry.is_regular_file())
+                files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    unsigned int compared = 0, refused = 0;
+    for (const std::string& path : files)
+    {
+        SCOPED_TRACE(path);
+        {
+            Assimp::Importer importer;
+            if (ModelImportSettings::ReadFile(importer, path) == nullptr)
+                continue;
+        }
+        std::string printed;
+        testing::internal::CaptureStdout();
+        std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
+        printed = testing::internal::GetCapturedStdout();
+        if (model == nullptr)
+        {
+            // Refused by a bound, or a scene the engine cannot make a model of.
+            ++refused;
+            std::printf("refused: %s: %s", path.c_str(), printed.c_str());
+            ModelLibrary::Shutdown();
+            continue;
+        }
+        model.reset();
+        ExpectImportedAsInThisProcess(path);
+        ++compared;
+        ModelLibrary::Shutdown();
+    }
+    std::printf("%u files, %u compared alike or not (see failures), %u refused through the helper\n",
+                static_cast<unsigned int>(files.size()), compared, refused);
+}
+
 // One of the importer's readers lists a skeleton's bones flat under one node
 // and gives each node its parent in the skeleton apart from the tree. The
-// helper sends those parents beside the scene, and the model's bones form the
-// skeleton's chains as they do when the importer runs in this process.
+// model's bones form the skeleton's chains as they do when the importer runs
+// in this process.
 TEST_F(ModelLibraryTest, AnMdlSkeletonKeepsItsChainsThroughTheHelper)
 {
     const std::string path = "/usr/share/assimp/models/MDL/MDL (HL1)/man.mdl";
-    ExpectImportedAsInThisProcess(path, false);
+    ExpectImportedAsInThisProcess(path);
     std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
     ASSERT_NE(nullptr, model);
     const std::pair<const char*, const char*> chains[] = {
