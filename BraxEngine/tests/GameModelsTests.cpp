@@ -97,8 +97,8 @@ namespace
         {
             const BoneWeights* expected = (*inProcess)[bone];
             const BoneWeights* actual = (*helper)[bone];
-            EXPECT_STREQ(expected->boneName.c_str(), actual->boneName.c_str());
-            ASSERT_EQ(expected->weights.count, actual->weights.count) << expected->boneName.c_str();
+            EXPECT_STREQ(expected->bone->name.c_str(), actual->bone->name.c_str());
+            ASSERT_EQ(expected->weights.count, actual->weights.count) << expected->bone->name.c_str();
             for (uint32_t weight = 0; weight < expected->weights.count; ++weight)
             {
                 EXPECT_EQ(expected->weights[weight].vertexIndex, actual->weights[weight].vertexIndex);

@@ -43,7 +43,7 @@ namespace BraxEngine
         for (uint32_t index = 0; index < boneWeights->count; ++index)
         {
             const BoneWeights* entry = boneWeights->buffer[index];
-            Bone* bone = FindBone(entry->boneName.c_str());
+            Bone* bone = FindBone(entry->bone->name.c_str());
             if (bone == nullptr)
                 continue;  // the definition only lists bones it made, so this is a copy that lost one
             mesh->AddBoneWeights(bone, entry->weights.count, entry->weights.buffer);

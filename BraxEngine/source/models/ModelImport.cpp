@@ -224,7 +224,7 @@ namespace BraxEngine
                 if (bone == nullptr)
                     continue;
                 BoneWeights* entry = new BoneWeights();
-                entry->boneName = bone->name;
+                entry->bone = bone;
                 for (unsigned int weight = 0; weight < meshBone->mNumWeights; ++weight)
                 {
                     const aiVertexWeight& pair = meshBone->mWeights[weight];
