@@ -2,7 +2,6 @@
 
 #include <BraxCore/Dictionary.h>
 #include <BraxCore/Map.h>
-#include <BraxCore/String.h>
 #include <BraxCore/Vector.h>
 #include <BraxEngine/Animation.h>
 
@@ -20,7 +19,9 @@ namespace BraxEngine
         float weight;
     };
 
-    // The vertices one bone moves in one mesh.
+    // The vertices one bone moves in one mesh. The bone belongs to the
+    // definition's bones: naming it by pointer keeps an entry's size its own,
+    // however long the bone's name.
     struct BoneWeights
     {
         Bone* bone;
