@@ -9,6 +9,7 @@
 #include "models/import/ImportProtocol.h"
 #include "models/format/DefinitionFormat.h"
 
+#include <BraxEngine/Bone.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/VertexArray.h>
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -118,6 +120,25 @@ namespace
         definition->vertexArrays.PushBack(geometry);
         definition->materials.PushBack(nullptr);
         definition->meshBoneWeights.PushBack(nullptr);
+        return definition;
+    }
+
+    // The triangle with a chain of `length` bones, each the child of the one before.
+    std::unique_ptr<ModelDefinition> TriangleWithChain(unsigned int length)
+    {
+        std::unique_ptr<ModelDefinition> definition = OneTriangle();
+        Bone* parent = nullptr;
+        for (unsigned int index = 0; index < length; ++index)
+        {
+            char name[16];
+            std::snprintf(name, sizeof(name), "B%05u", index);
+            Bone* bone = new Bone();
+            bone->name.Assign(name, static_cast<int32_t>(std::strlen(name)));
+            definition->bones.Add(name, bone);
+            if (parent != nullptr)
+                parent->AttachChild(bone);
+            parent = bone;
+        }
         return definition;
     }
 
@@ -236,6 +257,8 @@ TEST_F(ImportHelperTest, AHelpersAnswerIsTheDefinitionWithItsMessages)
 {
     const std::string path = TestModelPath("static-two-meshes.dae");
     const std::unique_ptr<ModelDefinition> triangle = OneTriangle();
+    const std::unique_ptr<ModelDefinition> deepest = TriangleWithChain(1000);
+    const std::unique_ptr<ModelDefinition> tooDeep = TriangleWithChain(1001);
     std::vector<char> whole;
     DefinitionFormat::Write(triangle.get(), {"first", "second"}, whole);
     const std::string malformed = "The import process sent a malformed result: ";
@@ -252,6 +275,10 @@ TEST_F(ImportHelperTest, AHelpersAnswerIsTheDefinitionWithItsMessages)
          "said\nError creating model info for " + path + ": \n"},
         {"a triangle cut short", DefinitionAnswer(triangle.get(), {"first", "second"}, whole.size() - 1), 0, malformed},
         {"only the kind", DefinitionAnswer(triangle.get(), {}, 1), 0, malformed},
+        // The engine poses bones by recursion: the worker never nests them deeper.
+        {"a chain of 1,000 bones", DefinitionAnswer(deepest.get(), {}), 1, ""},
+        {"a chain of 1,001 bones", DefinitionAnswer(tooDeep.get(), {}), 0,
+         malformed + "a chain of bones is deeper than the engine follows."},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -266,10 +293,10 @@ TEST_F(ImportHelperTest, AHelpersAnswerIsTheDefinitionWithItsMessages)
             EXPECT_EQ(c.meshes, model->meshes.count);
             EXPECT_EQ(c.printed, printed);
         }
-        else if (c.printed == malformed)
+        else if (c.printed.rfind(malformed, 0) == 0)
         {
             EXPECT_EQ(nullptr, model);
-            EXPECT_EQ(0u, ImportErrorReason(printed, path).rfind(malformed, 0)) << printed;
+            EXPECT_EQ(0u, ImportErrorReason(printed, path).rfind(c.printed, 0)) << printed;
             EXPECT_GT(ImportErrorReason(printed, path).size(), malformed.size()) << printed;
         }
         else
