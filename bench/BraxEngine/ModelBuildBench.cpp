@@ -1,10 +1,12 @@
 // The model library's load of a file, in its parts:
 //
-//   ModelBuild/<file>    what the import helper's worker does once the
-//                        importer has read a game model: the definition built
-//                        from the scene and written out as its answer
-//   ModelLoad/<file>     ModelLibrary::LoadFromFile of the game model, through
-//                        the kept helper, the cache emptied: the whole load
+//   ModelBuild/<file>/worker      what the import helper's worker does once
+//                                 the importer has read a game model: the
+//                                 definition built from the scene and written
+//                                 out as its answer
+//   ModelBuild/<file>/whole_load  ModelLibrary::LoadFromFile of the game
+//                                 model, through the kept helper, the cache
+//                                 emptied
 //
 // With BRAX_BENCH_LEVELS naming a folder, for each .dae in it:
 //   ModelLevel/<file>    the worker's whole work on the level in this process
@@ -120,9 +122,9 @@ namespace
         for (const std::string& model : models)
         {
             const std::string path = std::string(BRAX_DATA_DIR) + "/" + model;
-            benchmark::RegisterBenchmark(("ModelBuild/" + model).c_str(), BuildGameModel, path)
+            benchmark::RegisterBenchmark(("ModelBuild/" + model + "/worker").c_str(), BuildGameModel, path)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("ModelLoad/" + model).c_str(), LoadGameModel, path)
+            benchmark::RegisterBenchmark(("ModelBuild/" + model + "/whole_load").c_str(), LoadGameModel, path)
                 ->Unit(benchmark::kMicrosecond);
         }
         if (const char* levels = std::getenv("BRAX_BENCH_LEVELS"))
