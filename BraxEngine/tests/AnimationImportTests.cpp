@@ -312,69 +312,87 @@ TEST_F(ModelLibraryTest, AnimationKeysPlayAtTheirOwnTimes)
 
 namespace
 {
-    // The pose of a model at its animation's time, worked out plainly from the
-    // imported scene: every channel in order, each key found by its time, and
-    // every bone's absolute transform walked up from scratch.
-    struct ReferencePose
-    {
-        std::vector<std::string> names;
-        std::vector<glm::mat4> skinning;
-        std::vector<glm::vec3> positions;
-    };
+    // The pose of a model at a time of its file's animations, worked out
+    // plainly from the imported scene: each channel's own keys, the two
+    // around the time found by their times in the file, and every animated
+    // bone's absolute transform walked up from scratch. Nothing of it comes
+    // from the engine's timeline of key frames.
 
-    double KeyTime(const aiScene* scene, unsigned int animationIndex, double key)
+    // A key's time in seconds: the file counts ticks, which the animation's
+    // ticks per second convert, or seconds where it gives no rate. This is
+    // the engine's own conversion, taken as the meaning of the file's times.
+    double KeySeconds(const aiAnimation* animation, double ticks)
     {
-        double offset = 0.0;
-        for (unsigned int index = 0; index < animationIndex; ++index)
-        {
-            const aiAnimation* animation = scene->mAnimations[index];
-            offset += animation->mDuration / (animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0);
-        }
-        const aiAnimation* animation = scene->mAnimations[animationIndex];
-        return offset + key / (animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0);
+        return ticks / (animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0);
     }
 
-    // Poses `reference`, a model of the same definition as the one played, as
-    // the played one should be at `time`.
-    void PoseByReference(const aiScene* scene, Model& reference, const Animation& played)
+    // The last of an animation's key times.
+    double LastKeySeconds(const aiAnimation* animation)
     {
-        uint32_t first = 0, second = 0;
-        float factor = 0.0f;
-        if (!played.GetKeyFramesAtTime(played.time, first, second, factor))
-            return;
-        const double firstTime = played.keyFrames.buffer[first]->value.time;
-        const double secondTime = played.keyFrames.buffer[second]->value.time;
+        double last = 0.0;
+        for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
+        {
+            const aiNodeAnim* channel = animation->mChannels[channelIndex];
+            for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
+                last = std::max(last, KeySeconds(animation, channel->mPositionKeys[key].mTime));
+        }
+        return last;
+    }
+
+    // Where each animation starts on the model's one timeline: the file's
+    // animations play one after another, each from the time of the last key
+    // of the one before it (the files' clips all start at 0). The last entry
+    // is the end of the whole timeline.
+    std::vector<double> AnimationStarts(const aiScene* scene)
+    {
+        std::vector<double> starts = {0.0};
+        for (unsigned int index = 0; index < scene->mNumAnimations; ++index)
+            starts.push_back(starts.back() + LastKeySeconds(scene->mAnimations[index]));
+        return starts;
+    }
+
+    // Poses `reference` as its file says it stands at `seconds` on the
+    // timeline. A channel poses its bone while the time lies within its keys;
+    // where two do, the later one in the file.
+    void PoseByReference(const aiScene* scene, Model& reference, double seconds)
+    {
+        const std::vector<double> starts = AnimationStarts(scene);
         std::vector<Bone*> animated;
         for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
         {
             const aiAnimation* animation = scene->mAnimations[animationIndex];
+            const double start = starts[animationIndex];
             for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
             {
                 const aiNodeAnim* channel = animation->mChannels[channelIndex];
                 BraxCore::SearchResult found = reference.bones.Find(channel->mNodeName.C_Str());
                 ASSERT_TRUE(found.exists) << channel->mNodeName.C_Str();
+                ASSERT_GT(channel->mNumPositionKeys, 0u);
+                ASSERT_EQ(channel->mNumPositionKeys, channel->mNumRotationKeys);
+                ASSERT_EQ(channel->mNumPositionKeys, channel->mNumScalingKeys);
                 Bone* bone = reference.bones.buffer[found.index]->value;
                 animated.push_back(bone);
-                int a = -1, b = -1;
+                auto at = [&](unsigned int key) { return start + KeySeconds(animation, channel->mPositionKeys[key].mTime); };
+                if (seconds < at(0) || seconds > at(channel->mNumPositionKeys - 1))
+                    continue;
+                // The last key at or before the time, and the one after it.
+                unsigned int a = 0;
                 for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
                 {
-                    const double time = KeyTime(scene, animationIndex, channel->mPositionKeys[key].mTime);
-                    if (time == firstTime)
-                        a = static_cast<int>(key);
-                    if (time == secondTime)
-                        b = static_cast<int>(key);
+                    if (at(key) <= seconds)
+                        a = key;
                 }
-                if (a < 0 || b < 0)
-                    continue;
-                auto position = [&](int key) {
+                const unsigned int b = std::min(a + 1, channel->mNumPositionKeys - 1);
+                const float factor = at(b) > at(a) ? static_cast<float>((seconds - at(a)) / (at(b) - at(a))) : 0.0f;
+                auto position = [&](unsigned int key) {
                     const aiVector3D& value = channel->mPositionKeys[key].mValue;
                     return glm::vec3(value.x, value.y, value.z);
                 };
-                auto scale = [&](int key) {
+                auto scale = [&](unsigned int key) {
                     const aiVector3D& value = channel->mScalingKeys[key].mValue;
                     return glm::vec3(value.x, value.y, value.z);
                 };
-                auto rotation = [&](int key) {
+                auto rotation = [&](unsigned int key) {
                     const aiQuaternion& value = channel->mRotationKeys[key].mValue;
                     return glm::quat(value.w, value.x, value.y, value.z);
                 };
@@ -416,6 +434,29 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         if (definition->animation.keyFrames.count == 0)
             continue;
         ++animatedModels;
+        // The played clock on the file's timeline: playback starts at the
+        // first key's time, runs to the last key's and then loops as the
+        // engine defines a loop from key frame 0 (the clock's place in the
+        // loop is the fractional part of clock / loop length); a place x on
+        // the clock lies x past the first key in the file.
+        const std::vector<double> starts = AnimationStarts(scene);
+        const double end = starts.back();
+        double first = end;
+        for (unsigned int index = 0; index < scene->mNumAnimations; ++index)
+        {
+            const aiAnimation* animation = scene->mAnimations[index];
+            for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
+            {
+                const double key = KeySeconds(animation, animation->mChannels[channelIndex]->mPositionKeys[0].mTime);
+                first = std::min(first, starts[index] + key);
+            }
+        }
+        ASSERT_LT(first, end);
+        auto fileSeconds = [&](double clock) {
+            double whole;
+            const double place = clock <= end ? clock : first + std::modf(clock / (end - first), &whole) * (end - first);
+            return first + place;
+        };
         std::unique_ptr<Model> played(ModelLibrary::CreateModel(definition.get()));
         std::unique_ptr<Model> reference(ModelLibrary::CreateModel(definition.get()));
         AnimationSequence sequence;
@@ -423,17 +464,20 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         played->animation.Play(sequence);
 
         // A few seconds in uneven steps, past the end and round the loop.
+        double clock = first;
         for (int step = 0; step < 90; ++step)
         {
-            played->Update(0.037 + 0.004 * (step % 5));
-            PoseByReference(scene, *reference, played->animation);
+            const double timeStep = 0.037 + 0.004 * (step % 5);
+            played->Update(timeStep);
+            clock += timeStep;
+            PoseByReference(scene, *reference, fileSeconds(clock));
             for (uint32_t index = 0; index < played->bones.count; ++index)
             {
                 const Bone* bone = played->bones.buffer[index]->value;
                 const Bone* expected = reference->bones.buffer[index]->value;
                 ASSERT_STREQ(expected->name.c_str(), bone->name.c_str());
                 ASSERT_LE(LargestDifference(expected->skinningMatrix, bone->skinningMatrix), 1e-6f)
-                    << bone->name.c_str() << " at " << played->animation.time;
+                    << bone->name.c_str() << " at " << clock;
                 ASSERT_LE(glm::length(expected->position - bone->position), 1e-6f) << bone->name.c_str();
             }
         }

@@ -8,7 +8,9 @@
 #include "models/import/NodeDepth.h"
 
 #include <BraxEngine/Bone.h>
+#include <BraxEngine/Mesh.h>
 #include <BraxEngine/Model.h>
+#include <BraxEngine/VertexArray.h>
 
 #include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
@@ -16,10 +18,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,9 +45,11 @@ namespace
         TimeBound,
         MemoryBound,
         Signal,
-        // The importer reads past an array: what lies beyond decides whether
-        // it faults, so a row may end either way.
-        SignalOrLoaded,
+        // The importer reads past an array far enough that what lies there
+        // decides everything: it may fault, allocate past a bound, report an
+        // error of its own or load. Any refusal without harm passes, and so
+        // does a load whose every index and weight lies in range.
+        AnyRefusalOrLoadedInRange,
         // Refused with a message of the importer's or the engine's own.
         Reason,
     };
@@ -53,7 +59,7 @@ namespace
         Ending ending;
         // Signal: "number (name)"; Reason: a part of the message.
         const char* detail;
-        // Loaded, SignalOrLoaded: the meshes of the model; 0 when not checked.
+        // Loaded, AnyRefusalOrLoadedInRange: the meshes of the model; 0 when not checked.
         uint32_t meshes;
     };
 
@@ -62,8 +68,51 @@ namespace
     Outcome ByMemory() { return {Ending::MemoryBound, "", 0}; }
     Outcome BySegmentationFault() { return {Ending::Signal, "11 (SIGSEGV)", 0}; }
     Outcome ByAbort() { return {Ending::Signal, "6 (SIGABRT)", 0}; }
-    Outcome BySegmentationFaultOrLoaded(uint32_t meshes) { return {Ending::SignalOrLoaded, "11 (SIGSEGV)", meshes}; }
     Outcome ByReason(const char* text) { return {Ending::Reason, text, 0}; }
+    Outcome ByAnyRefusalOrLoadedInRange(uint32_t meshes) { return {Ending::AnyRefusalOrLoadedInRange, "", meshes}; }
+
+    // Every triangle's corners and every vertex's bones within the model, and
+    // every weight a share between 0 and 1: what a read past an array would
+    // put out of range.
+    void ExpectContentInRange(const Model& model)
+    {
+        std::set<const Bone*> bones;
+        for (uint32_t index = 0; index < model.bones.count; ++index)
+            bones.insert(model.bones.buffer[index]->value);
+        for (uint32_t index = 0; index < model.meshes.count; ++index)
+        {
+            SCOPED_TRACE("mesh " + std::to_string(index));
+            const Mesh* mesh = model.meshes[index];
+            const VertexArray* geometry = mesh->geometry;
+            for (uint32_t corner = 0; corner < geometry->indexCount; ++corner)
+                ASSERT_LT(geometry->indices[corner], geometry->vertexCount) << "corner " << corner;
+            const uint32_t floats = geometry->vertexCount * static_cast<uint32_t>(geometry->format.GetSize());
+            for (uint32_t value = 0; value < floats; ++value)
+                ASSERT_TRUE(std::isfinite(geometry->vertices[value])) << "float " << value;
+            if (mesh->skinning == nullptr)
+                continue;
+            ASSERT_EQ(geometry->vertexCount, mesh->skinning->vertexCount);
+            for (uint32_t vertex = 0; vertex < mesh->skinning->vertexCount; ++vertex)
+            {
+                const VertexBoneWeights& weights = mesh->skinning->vertexWeights[vertex];
+                for (uint32_t weight = 0; weight < weights.count; ++weight)
+                {
+                    ASSERT_EQ(1u, bones.count(weights[weight].bone)) << "vertex " << vertex;
+                    ASSERT_GE(weights[weight].weight, 0.0f) << "vertex " << vertex;
+                    ASSERT_LE(weights[weight].weight, 1.0f) << "vertex " << vertex;
+                }
+            }
+        }
+    }
+
+    // The endings that refuse a file without harm: a signal, a bound of the
+    // import, or an error of the importer's own (the engine's and the
+    // helper's own failures all start "The import").
+    bool IsHarmlessRefusal(const std::string& reason, const std::string& timeBound, const std::string& memoryBound)
+    {
+        return reason.rfind("The import process was ended by signal ", 0) == 0 || reason == timeBound ||
+               reason == memoryBound || (!reason.empty() && reason.rfind("The import", 0) != 0);
+    }
 
     // A document, or an archive of the entries when there are any.
     struct CraftedFile
@@ -170,7 +219,7 @@ namespace
 
         // A refusal by the processor bound must not turn into a timeout on
         // a busy machine, where the worker gets a fraction of a processor.
-        if (file.outcome.ending == Ending::TimeBound)
+        if (file.outcome.ending == Ending::TimeBound || file.outcome.ending == Ending::AnyRefusalOrLoadedInRange)
             ImportHelper::SetWallClock(20 * ImportBounds::ProcessorMicroseconds(counted) / 1000 + 60000);
         std::string printed;
         std::unique_ptr<Model> model = LoadPrinting(path, printed);
@@ -178,7 +227,7 @@ namespace
         ChildImport::SetPhysicalMemory(0);
         const std::string reason = ImportErrorReason(printed, path);
         const Outcome& expected = file.outcome;
-        const bool mayLoad = expected.ending == Ending::Loaded || expected.ending == Ending::SignalOrLoaded;
+        const bool mayLoad = expected.ending == Ending::Loaded || expected.ending == Ending::AnyRefusalOrLoadedInRange;
         if (mayLoad && (model != nullptr || expected.ending == Ending::Loaded))
         {
             EXPECT_NE(nullptr, model) << reason;
@@ -187,6 +236,8 @@ namespace
             {
                 EXPECT_EQ(expected.meshes, model->meshes.count);
             }
+            if (model != nullptr && expected.ending == Ending::AnyRefusalOrLoadedInRange)
+                ExpectContentInRange(*model);
         }
         else
         {
@@ -205,8 +256,12 @@ namespace
             case Ending::MemoryBound:
                 EXPECT_EQ(MemoryBoundReason(size, unpackedCounted, counted), reason);
                 break;
+            case Ending::AnyRefusalOrLoadedInRange:
+                EXPECT_TRUE(IsHarmlessRefusal(reason, TimeBoundReason(size, unpackedCounted, counted),
+                                              MemoryBoundReason(size, unpackedCounted, counted)))
+                    << reason;
+                break;
             case Ending::Signal:
-            case Ending::SignalOrLoaded:
                 EXPECT_EQ(std::string("The import process was ended by signal ") + expected.detail + ".", reason);
                 break;
             default:
@@ -369,9 +424,11 @@ TEST_F(ModelLibraryTest, CraftedFilesEndAsTheImporterTakesThem)
                BySegmentationFault()),
         Edited({"skin indices inside CDATA", {{"<v>0 0 1 1 ", "<v><![CDATA[0 0 1 100000000 "}, {"</v>", "]]></v>"}}},
                ByAbort()),
+        // A joint index past the joints' names: the name read from beyond may
+        // be anything, of any length.
         Edited({"a second <vertex_weights>", {{"</vertex_weights>", "</vertex_weights>" + Replaced(weights, "<v>0 0 ", "<v>9 0 ")}}},
-               BySegmentationFaultOrLoaded(2)),
-        Edited({"a second <v>", {{"</v>", "</v>" + Replaced(pairs, "<v>0 0 ", "<v>9 0 ")}}}, BySegmentationFaultOrLoaded(2)),
+               ByAnyRefusalOrLoadedInRange(2)),
+        Edited({"a second <v>", {{"</v>", "</v>" + Replaced(pairs, "<v>0 0 ", "<v>9 0 ")}}}, ByAnyRefusalOrLoadedInRange(2)),
         Edited({"a second <joints>",
                 {{"<joints>", oneMatrix + "<joints>"},
                  {"</joints>", "</joints><joints><input semantic=\"INV_BIND_MATRIX\" source=\"#One-matrix\"/></joints>"}}},

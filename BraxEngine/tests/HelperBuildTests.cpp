@@ -141,7 +141,8 @@ namespace
         std::function<std::string()> file;
         // Loaded with this many meshes; refused when negative.
         int meshes;
-        // Loaded: a line the load printed, and how many times; refused: a part of the reason.
+        // Loaded: a line the load printed, and how many times (empty: it
+        // prints nothing); refused: a part of the reason.
         std::string message;
         int times;
     };
@@ -166,8 +167,9 @@ namespace
                 ++counts[line];
             for (const auto& [line, count] : counts)
                 EXPECT_EQ(line == c.message ? c.times : 1, count) << line;
-            if (c.times == 0)
-                EXPECT_EQ(0u, counts.count(c.message)) << printed;
+            // A shape that expects no message prints nothing at all.
+            if (c.message.empty())
+                EXPECT_EQ("", printed);
             else
                 EXPECT_EQ(1u, counts.count(c.message)) << printed;
         }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,18 +218,21 @@ TEST_F(ImportHelperProcessTest, TheEnginesShutDownEndsTheHelperAndItsWorker)
 // The engine's log, a file of its own and a file that sits at the socket's
 // descriptor number, all open without close-on-exec, reach neither the
 // helper nor its worker: they hold /dev/null as their standard streams, the
-// helper its socket at 3, and both the pipes between them.
+// helper its socket at 3, and both the two pipes between them, the same two.
 TEST_F(ImportHelperProcessTest, TheHelperAndItsWorkerHoldOnlyTheirOwnDescriptors)
 {
     const std::string logPath = TestFilePath("descriptors-log.html");
     const std::string otherPath = TestFilePath("descriptors-other.txt");
     std::ofstream(otherPath) << "open in the engine";
-    StartLogging(logPath.c_str());
+    // The engine's own socket to a helper may sit at 3: it goes with the helper.
+    ImportHelper::Stop();
+    // Whatever else of this process sits at 3 waits aside, out of the helper's reach.
+    const int aside = fcntl(3, F_GETFD) < 0 ? -1 : fcntl(3, F_DUPFD_CLOEXEC, 10);
     const int other = open(otherPath.c_str(), O_RDONLY);
     ASSERT_GE(other, 0);
-    const bool atThree = fcntl(3, F_GETFD) < 0 && dup2(other, 3) == 3;
+    ASSERT_EQ(3, dup2(other, 3));
+    StartLogging(logPath.c_str());
 
-    ImportHelper::Stop();
     const ProcessTable::Entry helper = StartedHelper();
     std::vector<ProcessTable::Entry> workers;
     // The next worker is forked once the last one's result is relayed.
@@ -238,29 +242,49 @@ TEST_F(ImportHelperProcessTest, TheHelperAndItsWorkerHoldOnlyTheirOwnDescriptors
     });
     ASSERT_EQ(1u, workers.size());
 
+    std::vector<std::set<std::string>> pipesOf;
     for (const ProcessTable::Entry& process : {helper, workers.front()})
     {
-        SCOPED_TRACE(process.process == helper.process ? "the helper" : "its worker");
-        const auto descriptors = ProcessTable::Descriptors(process.process);
-        int socketAtThree = 0;
-        for (const auto& [number, target] : descriptors)
+        const bool isHelper = process.process == helper.process;
+        SCOPED_TRACE(isHelper ? "the helper" : "its worker");
+        std::set<int> numbers;
+        std::set<std::string> pipes;
+        for (const auto& [number, target] : ProcessTable::Descriptors(process.process))
         {
             SCOPED_TRACE(std::to_string(number) + " -> " + target);
+            numbers.insert(number);
             if (number <= 2)
                 EXPECT_EQ("/dev/null", target);
-            else if (number == 3 && process.process == helper.process)
-                socketAtThree += target.rfind("socket:[", 0) == 0 ? 1 : 0;
+            else if (number == 3 && isHelper)
+                EXPECT_EQ(0u, target.rfind("socket:[", 0));
+            else if (target.rfind("pipe:[", 0) == 0)
+                pipes.insert(target);
             else
-                EXPECT_EQ(0u, target.rfind("pipe:[", 0));
+                ADD_FAILURE() << "neither a standard stream, the socket nor a pipe";
         }
-        EXPECT_EQ(process.process == helper.process ? 1 : 0, socketAtThree);
-        EXPECT_GE(descriptors.size(), 4u);
+        // Exactly the standard streams, the helper's socket and two pipes
+        // (a request and a result), each held once.
+        const std::size_t own = isHelper ? 4 : 3;
+        EXPECT_EQ(own + 2, numbers.size());
+        for (int number = 0; number < static_cast<int>(own); ++number)
+            EXPECT_EQ(1u, numbers.count(number)) << number;
+        EXPECT_EQ(2u, pipes.size());
+        pipesOf.push_back(pipes);
     }
+    EXPECT_EQ(pipesOf.front(), pipesOf.back()) << "the helper and its worker hold other pipes";
 
-    if (atThree)
-        close(3);
-    close(other);
     StopLogging();
+    if (aside >= 0)
+    {
+        dup2(aside, 3);
+        close(aside);
+    }
+    else
+    {
+        close(3);
+    }
+    if (other != 3)
+        close(other);
     std::remove(otherPath.c_str());
     std::remove(logPath.c_str());
 }
