@@ -168,14 +168,17 @@ namespace
     }
 
     // The engine's lines of the load: looked through for a refused answer,
-    // and shown when reproducing.
+    // and shown when reproducing. The importer's own errors may quote the
+    // file, which may hold anything: only the engine's whole message counts.
+    std::string refusalOfAnswer;
     std::string refusedAnswer;
 
     void OnLine(const char* line)
     {
         if (verbose)
             std::fprintf(stderr, "%s\n", line);
-        if (refusedAnswer.empty() && std::strstr(line, "The import process sent a malformed result") != nullptr)
+        if (refusedAnswer.empty() && !refusalOfAnswer.empty() &&
+            std::strncmp(line, refusalOfAnswer.c_str(), refusalOfAnswer.size()) == 0)
             refusedAnswer = line;
     }
 
@@ -213,6 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     pid_t helperBefore = -1, helperAfter = -1;
     std::uint64_t reapedBefore = 0, reapedAfter = 0;
+    refusalOfAnswer = "Error importing " + path + ": The import process sent a malformed result: ";
     const bool before = workerTime.Read(helperBefore, reapedBefore);
     const auto start = std::chrono::steady_clock::now();
     BraxEngine::Model* model = BraxEngine::ModelLibrary::LoadFromFile(path.c_str());
