@@ -99,10 +99,11 @@ TEST_F(ModelLibraryTest, EveryModelOfTheDataFolderImportsAsInThisProcess)
     }
 }
 
-// Every model file under the folders that BRAX_COMPARE_MODELS names (separated
-// by ':') that the importer reads in this process builds the same definition
-// through the helper: a comparison run once over large collections (the
-// importer's test models, generated levels), not part of the suite.
+// Every file under the folders that BRAX_COMPARE_MODELS names (separated by
+// ':') that loads through the helper has the definition that the importer and
+// the build make in this process: a comparison run once over large
+// collections (the importer's test models, generated levels), not part of the
+// suite.
 TEST_F(ModelLibraryTest, EveryModelOfTheComparedFoldersImportsAsInThisProcess)
 {
     const char* folders = std::getenv("BRAX_COMPARE_MODELS");
@@ -124,20 +125,16 @@ TEST_F(ModelLibraryTest, EveryModelOfTheComparedFoldersImportsAsInThisProcess)
     for (const std::string& path : files)
     {
         SCOPED_TRACE(path);
-        {
-            Assimp::Importer importer;
-            if (ModelImportSettings::ReadFile(importer, path) == nullptr)
-                continue;
-        }
+        // Through the helper first: some of the importer's test files make it
+        // spend gigabytes, which only the helper's bounds stop.
         std::string printed;
         testing::internal::CaptureStdout();
         std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
         printed = testing::internal::GetCapturedStdout();
         if (model == nullptr)
         {
-            // Refused by a bound, or a scene the engine cannot make a model of.
+            // Not a model, refused by a bound, or a scene the engine cannot make a model of.
             ++refused;
-            std::printf("refused: %s: %s", path.c_str(), printed.c_str());
             ModelLibrary::Shutdown();
             continue;
         }
@@ -146,7 +143,7 @@ TEST_F(ModelLibraryTest, EveryModelOfTheComparedFoldersImportsAsInThisProcess)
         ++compared;
         ModelLibrary::Shutdown();
     }
-    std::printf("%u files, %u compared alike or not (see failures), %u refused through the helper\n",
+    std::printf("%u files, %u loaded and compared (failures above), %u not loaded through the helper\n",
                 static_cast<unsigned int>(files.size()), compared, refused);
 }
 
