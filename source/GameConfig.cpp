@@ -225,7 +225,7 @@ namespace
 }
 
 GameConfig::GameConfig()
-    : fileName("configs/game.lua"),
+    : fileName(defaultFileName),
       displayFOV(90.0f), displayAspect(1.7777778f), displayZNear(0.1f), displayZFar(1000.0f),
       debuggingShowDebugging(true),
       playerBaseWalkSpeed(8.0f), playerRotateSpeedX(0.1f), playerRotateSpeedY(0.1f),

@@ -9,6 +9,9 @@
 class GameConfig
 {
 public:
+    // Relative to the data folder.
+    static constexpr const char* defaultFileName = "configs/game.lua";
+
     GameConfig();
     ~GameConfig();
 

@@ -6,7 +6,7 @@ void MainMenu::Load()
 {
     if (this->loaded || this->server == nullptr)
         return;
-    if (!this->server->LoadFromFile("gui/main-menu.xml"))
+    if (!this->server->LoadFromFile(documentFileName))
         return;
     this->menu = this->server->GetElementByID("MainMenu");
     this->startButton = this->server->GetElementByID("MainMenu_StartGame");

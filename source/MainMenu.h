@@ -13,6 +13,8 @@ namespace BraxGUI
 class MainMenu
 {
 public:
+    static constexpr const char* documentFileName = "gui/main-menu.xml";
+
     FPSGame* game;
     BraxGUI::Element* menu = nullptr;
     BraxGUI::Element* startButton = nullptr;

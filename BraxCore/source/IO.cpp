@@ -53,11 +53,11 @@ namespace BraxCore
             return cachedWorkingDirectory != nullptr ? cachedWorkingDirectory : "";
         }
 
-        void SetCurrentDirectory(const char* path)
+        bool SetCurrentDirectory(const char* path)
         {
             std::free(cachedWorkingDirectory);
             cachedWorkingDirectory = nullptr;
-            FileSystem::ChangeWorkingDirectory(path);
+            return FileSystem::ChangeWorkingDirectory(path);
         }
 
         char* ConvertSeparators(char* text, char character)

@@ -223,7 +223,9 @@ namespace
     {
         char* end = nullptr;
         const long parsed = processId != nullptr ? std::strtol(processId, &end, 10) : 0;
-        if (parsed <= 1 || end == nullptr || *end != '\0')
+        // An engine that is a PID namespace's first process (a container's
+        // entry point) is process 1.
+        if (parsed < 1 || end == nullptr || *end != '\0')
             return false;
         engineProcess = static_cast<pid_t>(parsed);
         struct sigaction action = {};
@@ -248,9 +250,11 @@ int main(int argc, char** argv)
     // die in the middle of a worker's wait.
     signal(SIGPIPE, SIG_IGN);
     // The helper shares the engine's terminal and process group: the engine
-    // decides what a key's signal means, and the helper follows its end.
-    signal(SIGINT, SIG_IGN);
-    signal(SIGQUIT, SIG_IGN);
+    // decides what a key's signal means, and the helper follows its end. A
+    // stop the engine ignores must not leave the helper stopped, with the
+    // engine waiting on it; its workers inherit all of this.
+    for (int keySignal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU})
+        signal(keySignal, SIG_IGN);
     PrepareImporter();
     Worker worker;
     ForkWorker(worker);

@@ -199,13 +199,15 @@ TEST_F(ModelLibraryTest, AnimationKeysPlayAtTheirOwnTimes)
          },
          {0.0, 1.0, 2.0}, 5, {},
          [](Imported& imported) {
-             // At 1 s A has no key, and keeps its rest; it reaches its pose of
-             // 2 s at 2 s.
+             // At 1 s A has no key: it stands between its own keys, and
+             // moves on between 1 and 2 s; it reaches its pose of 2 s at 2 s.
              Play(*imported.model, 0, 2);
              imported.model->Update(1.0);
-             EXPECT_FLOAT_EQ(0.0f, ModelBone(*imported.model, "A")->position.x);
+             EXPECT_FLOAT_EQ(1.0f, ModelBone(*imported.model, "A")->position.x);
              EXPECT_FLOAT_EQ(1.0f, ModelBone(*imported.model, "B")->position.x);
-             imported.model->Update(1.5);
+             imported.model->Update(0.75);
+             EXPECT_FLOAT_EQ(1.75f, ModelBone(*imported.model, "A")->position.x);
+             imported.model->Update(0.75);
              EXPECT_FLOAT_EQ(2.0f, ModelBone(*imported.model, "A")->position.x);
              EXPECT_FLOAT_EQ(2.0f, ModelBone(*imported.model, "B")->position.x);
          }},
@@ -224,7 +226,8 @@ TEST_F(ModelLibraryTest, AnimationKeysPlayAtTheirOwnTimes)
              AddAnimation(*scene, 1.0, 1.0, {NewChannel("A", {{0, 0}, {0.5, 0.5}})});
              return scene;
          },
-         {0.0, 1.0}, 2, {"ModelLibrary::CreateDefinition() - Channel A has 2 keys without a time, skipped."},
+         {0.0, 1.0}, 2, {"ModelLibrary::CreateDefinition() - Channel A has 2 position, 2 rotation and 2 scaling keys without a time, "
+          "skipped."},
          nullptr},
         {"keys whose values are not finite",
          [] {
@@ -235,13 +238,44 @@ TEST_F(ModelLibraryTest, AnimationKeysPlayAtTheirOwnTimes)
              AddAnimation(*scene, 3.0, 1.0, {channel});
              return scene;
          },
-         {0.0, 3.0}, 2,
-         {"ModelLibrary::CreateDefinition() - Channel A has 2 keys with a value that is not finite, skipped."},
+         // Each list loses its own key: the position's at 1 s and the
+         // rotation's at 2 s are interpolated from the keys left.
+         {0.0, 1.0, 2.0, 3.0}, 4,
+         {"ModelLibrary::CreateDefinition() - Channel A has 1 position, 1 rotation and 0 scaling keys with a value "
+          "that is not finite or a rotation of no length, skipped."},
          [](Imported& imported) {
-             // The bone blends between the keys it has, as for any key frame a channel lacks.
-             Play(*imported.model, 0, 1);
+             Play(*imported.model, 0, 3);
              imported.model->Update(1.5);
              EXPECT_FLOAT_EQ(1.5f, ModelBone(*imported.model, "A")->position.x);
+         }},
+        // Positions at 0, 1 and 2 s, rotations at 0 and 2 s (the second of
+        // twice unit length), one scaling key at 0.5 s: a key at each time
+        // of any list, each list interpolated or held at the others.
+        {"lists of their own times",
+         [] {
+             std::unique_ptr<aiScene> scene = NewScene({"A"});
+             aiNodeAnim* channel = NewChannel("A", {{0, 0}, {1, 1}, {2, 2}});
+             const float half = std::sqrt(0.5f);
+             delete[] channel->mRotationKeys;
+             channel->mNumRotationKeys = 2;
+             channel->mRotationKeys =
+                 new aiQuatKey[2]{{0.0, aiQuaternion()}, {2.0, aiQuaternion(2 * half, 0.0f, 0.0f, 2 * half)}};
+             delete[] channel->mScalingKeys;
+             channel->mNumScalingKeys = 1;
+             channel->mScalingKeys = new aiVectorKey[1]{{0.5, aiVector3D(3.0f, 3.0f, 3.0f)}};
+             AddAnimation(*scene, 2.0, 1.0, {channel});
+             return scene;
+         },
+         {0.0, 0.5, 1.0, 2.0}, 4, {},
+         [](Imported& imported) {
+             Play(*imported.model, 0, 3);
+             const Bone* bone = ModelBone(*imported.model, "A");
+             imported.model->Update(1.0);
+             const glm::quat eighth = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1));
+             EXPECT_NEAR(1.0f, std::fabs(glm::dot(eighth, bone->orientation)), 1e-6f);
+             EXPECT_EQ(glm::vec3(3.0f), bone->scale);
+             imported.model->Update(1.0);
+             EXPECT_NEAR(1.0f, glm::length(bone->orientation), 1e-6f);
          }},
         // Two channels of one bone keyed alike: the later one decides.
         {"two channels on one bone",
@@ -434,11 +468,11 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         if (definition->animation.keyFrames.count == 0)
             continue;
         ++animatedModels;
-        // The played clock on the file's timeline: playback starts at the
-        // first key's time, runs to the last key's and then loops as the
-        // engine defines a loop from key frame 0 (the clock's place in the
-        // loop is the fractional part of clock / loop length); a place x on
-        // the clock lies x past the first key in the file.
+        // The played clock on the file's timeline: playback starts at 0, at
+        // the first key, runs to the last key and then loops as the engine
+        // defines a loop from key frame 0 (the clock's place in the loop is
+        // the fractional part of clock / loop length); a place x on the
+        // clock lies x past the first key in the file.
         const std::vector<double> starts = AnimationStarts(scene);
         const double end = starts.back();
         double first = end;
@@ -454,7 +488,8 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         ASSERT_LT(first, end);
         auto fileSeconds = [&](double clock) {
             double whole;
-            const double place = clock <= end ? clock : first + std::modf(clock / (end - first), &whole) * (end - first);
+            const double length = end - first;
+            const double place = clock <= length ? clock : std::modf(clock / length, &whole) * length;
             return first + place;
         };
         std::unique_ptr<Model> played(ModelLibrary::CreateModel(definition.get()));
@@ -464,7 +499,7 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         played->animation.Play(sequence);
 
         // A few seconds in uneven steps, past the end and round the loop.
-        double clock = first;
+        double clock = 0.0;
         for (int step = 0; step < 90; ++step)
         {
             const double timeStep = 0.037 + 0.004 * (step % 5);

@@ -210,3 +210,32 @@ TEST(Animation, NothingToSampleLeavesTheResultsAlone)
         }
     }
 }
+
+// Played from key frame 0, a timeline starts at its first key frame, before
+// 0 or after it: the first pose is that key frame's and the whole timeline plays.
+TEST(Animation, ATimelinePlaysFromItsFirstKeyFrame)
+{
+    for (double first : {-2.4, 0.5})
+    {
+        SCOPED_TRACE(first);
+        Animation animation;
+        for (double offset : {0.0, 1.0, 4.0})
+            animation.AddKeyFrame(first + offset);
+        PlayOne(animation, 0, 2, false);
+        EXPECT_DOUBLE_EQ(0.0, animation.time);
+        EXPECT_DOUBLE_EQ(4.0, animation.totalDuration);
+
+        uint32_t a = 0, b = 0;
+        float factor = 0.0f;
+        ASSERT_TRUE(animation.GetKeyFramesAtTime(0.0, a, b, factor));
+        EXPECT_EQ(0u, a);
+        EXPECT_EQ(1u, b);
+        EXPECT_EQ(0.0f, factor);
+        ASSERT_TRUE(animation.GetKeyFramesAtTime(2.5, a, b, factor));
+        EXPECT_EQ(1u, a);
+        EXPECT_EQ(2u, b);
+        EXPECT_FLOAT_EQ(0.5f, factor);
+        ASSERT_TRUE(animation.GetKeyFramesAtTime(4.0, a, b, factor));
+        EXPECT_EQ(2u, a);
+    }
+}

@@ -34,6 +34,7 @@ namespace
         fs::create_directories(elsewhere);
         const std::string dataConfig = "Directories = { Data = '../data' }\n";
         folder.Write("data/settings.lua", "Display.Width = 1024\nLogFile = 'var/logs/settings.txt'\n");
+        folder.Write("data/broken.lua", "Display.Width = 1024\nDisplay = {\n");
         folder.Write("path.lua", "LogFile = [[" + (root / "path-log.txt").string() + "]]\n");
 
         struct Case
@@ -55,13 +56,18 @@ namespace
             {"Data set", dataConfig, (bin / "game").string(), {}, data, 1280, data / "var/logs/engine.html",
              {startingRenderer}, {"config.lua", "Could not find file"}},
             {"Data names no folder", "Directories = { Data = '../nowhere' }", (bin / "game").string(), {}, bin, 1280,
-             bin / "var/logs/engine.html", {startingRenderer}, {}},
+             bin / "var/logs/engine.html",
+             {"../nowhere", "(from " + bin.string() + ") that config.lua names could not be entered: No such file or directory.",
+              startingRenderer},
+             {}},
             {"--config without a value", dataConfig, (bin / "game").string(), {"--config"}, data, 1280,
              data / "var/logs/engine.html", {startingRenderer}, {"Could not find file"}},
             {"--config with a value", dataConfig, (bin / "game").string(), {"--config", "settings.lua"}, data, 1024,
              data / "var/logs/settings.txt", {startingRenderer}, {}},
             {"--config naming no file", dataConfig, (bin / "game").string(), {"--config", "nothing.lua"}, data, 1280,
-             data / "var/logs/engine.html", {startingRenderer}, {}},
+             data / "var/logs/engine.html", {"nothing.lua: Could not find file: nothing.lua", startingRenderer}, {}},
+            {"--config that Lua cannot read", dataConfig, (bin / "game").string(), {"--config", "broken.lua"}, data,
+             1280, data / "var/logs/engine.html", {"broken.lua: broken.lua:", startingRenderer}, {}},
             {"through PATH from another folder", "", "BraxEngine_tests", {"--config", (root / "path.lua").string()},
              fs::canonical(BRAX_DATA_DIR), 1280, root / "path-log.txt", {startingRenderer}, {"config.lua:"}},
         };

@@ -76,8 +76,24 @@ namespace BraxGUI
         return this->hoveredElements.root != nullptr ? this->hoveredElements.root->value : nullptr;
     }
 
-    void Server::HandleEvent(const ServerEvent& event)
+    void Server::HandleEvent(const ServerEvent& posted)
     {
+        ServerEvent event = posted;
+        // A press or release that comes in one batch with its move (a tap, a
+        // remote desktop's click, a quick click at a low frame rate) belongs
+        // where the pointer now is: the hover set, with its enter and leave
+        // notifications, is worked out for it first. A button is posted with
+        // the last position handled then; the moves queued before it, now
+        // handled, tell where it really was.
+        const bool button = event.type == ServerEvent_ButtonDown || event.type == ServerEvent_ButtonUp ||
+                            event.type == ServerEvent_DoubleClick || event.type == ServerEvent_ButtonCancel;
+        if (button)
+        {
+            if (this->mouseMoved)
+                UpdateMouse();
+            event.b = this->mouseX;
+            event.c = this->mouseY;
+        }
         Element* hovered = GetTopHoveredElement();
         switch (event.type)
         {

@@ -91,6 +91,26 @@ TEST_F(ServerInputTest, PressAndReleaseOnOneElementRaisesPressed)
     EXPECT_TRUE(this->calls.lines.empty());
 }
 
+// A tap, a remote desktop's click or a quick click at a low frame rate comes
+// in one batch with its move: the press and release go where the pointer now
+// is, after that move's enter and leave, and at its position.
+TEST_F(ServerInputTest, AClickInTheBatchOfItsMoveGoesWhereThePointerNowIs)
+{
+    MoveTo(250, 30);
+    this->calls.lines.clear();
+    this->server.OnMouseMove(20, 20);
+    this->server.OnLMBDown();
+    this->server.OnLMBUp();
+    this->server.HandleEvents();
+    EXPECT_EQ(this->calls.lines, (Lines{"button Enter", "other Leave", "button Move 10 10", "button LMBDown 20 20",
+                                        "button Push", "button LMBUp 20 20", "button Release", "button Pressed"}));
+
+    // The next update has nothing left to work out.
+    this->calls.lines.clear();
+    Frame();
+    EXPECT_TRUE(this->calls.lines.empty());
+}
+
 TEST_F(ServerInputTest, ACancelledReleaseLetsThePushedElementGoWithoutAPress)
 {
     MoveTo(20, 20);

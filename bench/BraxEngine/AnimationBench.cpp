@@ -100,6 +100,28 @@ namespace
         return scene;
     }
 
+    // N channels of one animation, each on a bone of its own and keyed at
+    // times no other channel has: between two of its keys, each channel
+    // passes over the key frames of all the others.
+    std::unique_ptr<aiScene> SparselyKeyedChannels(unsigned int count)
+    {
+        std::unique_ptr<aiScene> scene(new aiScene());
+        scene->mRootNode = new aiNode("Root");
+        scene->mRootNode->mChildren = new aiNode*[count];
+        aiAnimation* animation = NewAnimation(keysPerChannel, count);
+        for (unsigned int index = 0; index < count; ++index)
+        {
+            char name[16];
+            std::snprintf(name, sizeof(name), "N%07u", index);
+            scene->mRootNode->mChildren[scene->mRootNode->mNumChildren++] = NewChild(scene->mRootNode, name);
+            animation->mChannels[animation->mNumChannels++] =
+                NewChannel(name, keysPerChannel, static_cast<double>(index) / count, 1.0);
+        }
+        scene->mAnimations = new aiAnimation*[1]{animation};
+        scene->mNumAnimations = 1;
+        return scene;
+    }
+
     void KeyFramesOfInterleavedAnimations(benchmark::State& state)
     {
         std::unique_ptr<aiScene> scene = InterleavedAnimations(static_cast<unsigned int>(state.range(0)));
@@ -136,8 +158,27 @@ namespace
             benchmark::DoNotOptimize(model->animation.time);
         }
     }
+
+    void OneFrameOfSparselyKeyedChannels(benchmark::State& state)
+    {
+        std::unique_ptr<aiScene> scene = SparselyKeyedChannels(static_cast<unsigned int>(state.range(0)));
+        std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+        std::unique_ptr<Model> model(ModelLibrary::CreateModel(definition.get()));
+        AnimationSequence sequence;
+        sequence.AddFrame(0, definition->animation.keyFrames.count - 1, 0.0, true);
+        model->animation.Play(sequence);
+        // Halfway through, where every channel lies between two of its keys.
+        model->Update(0.5 * (keysPerChannel - 1));
+        for (auto _ : state)
+        {
+            model->Update(0.001);
+            benchmark::DoNotOptimize(model->animation.time);
+        }
+        state.counters["keyFrames"] = static_cast<double>(definition->animation.keyFrames.count);
+    }
 }
 
 BENCHMARK(KeyFramesOfInterleavedAnimations)->Arg(4000)->Arg(8000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ModelOfInterleavedAnimations)->Arg(4000)->Arg(8000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneFrameOfChannelsOnADeepBone)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneFrameOfSparselyKeyedChannels)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);

@@ -21,8 +21,9 @@ namespace BraxCore
         // SetCurrentDirectory; an unreadable one is the empty text.
         const char* GetCurrentDirectory();
 
-        // Drops the cached working directory and changes it; a failure is not reported.
-        void SetCurrentDirectory(const char* path);
+        // Drops the cached working directory and changes it; false, with errno,
+        // when it could not be changed (nothing is reported).
+        bool SetCurrentDirectory(const char* path);
 
         // Replaces every '\' and '/' of the text by the character, in place.
         char* ConvertSeparators(char* text, char character);

@@ -20,7 +20,7 @@ namespace BraxEngine
     struct PlaybackItem
     {
         uint32_t keyFrameIndex;
-        // From the timeline's previous key frame (or from 0 for key frame 0).
+        // From the timeline's previous key frame (0 for key frame 0, where the timeline starts).
         double duration;
     };
 

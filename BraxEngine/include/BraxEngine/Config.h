@@ -32,7 +32,9 @@ namespace BraxEngine
     bool CreateConfigScript();
 
     // Runs a further Lua file in configScript, over the defaults; whatever it
-    // assigned before an error stays assigned.
+    // assigned before an error stays assigned. Its error goes as the user
+    // configuration's: to standard error at once and to the log, which at
+    // start-up does not exist yet.
     bool ExecuteConfigFile(const char* path);
 
     // `LogFile` when it is a non-empty string, else null. The text belongs to

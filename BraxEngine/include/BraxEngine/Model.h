@@ -65,5 +65,14 @@ namespace BraxEngine
         // In the order of animation.channelKeyMaps; a null bone for a map
         // that channels lacks.
         std::vector<ChannelBone> channelBones;
+        // Each bone that channels move, once, with its channels in order.
+        struct BoneChannels
+        {
+            Bone* bone;
+            std::vector<const ChannelKeyMap*> keyMaps;
+        };
+        std::vector<BoneChannels> boneChannels;
+        // A pose past what a float holds is told once per model, not every frame.
+        bool unboundedPoseReported = false;
     };
 }

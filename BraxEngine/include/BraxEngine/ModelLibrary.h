@@ -14,6 +14,9 @@ namespace BraxEngine
 
     // The process-wide cache of imported model files: each file is imported
     // once into a definition, and every request gets a new model over it.
+    // One thread at a time uses it (the game's main thread, or its update
+    // thread while the main thread does not): it takes no lock, and its
+    // import helper holds one conversation at a time.
     class ModelLibrary
     {
     public:

@@ -2,7 +2,8 @@
 
 namespace BraxEngine
 {
-    // The process's start-up, called once and first: the working directory
+    // The process's start-up, called once and first: standard streams the
+    // process was started without are opened on /dev/null; the working directory
     // becomes the executable's folder, then the data folder that its
     // "config.lua" names; the engine configuration (with the file of the
     // option "config"), the log, the thread cache, the renderer, the shaders

@@ -150,6 +150,20 @@ namespace BraxEngine
             return moved;
         }
 
+        // A program that started with a standard stream closed would have the
+        // engine's descriptors take its numbers: what it prints, or reads,
+        // would then be the helper's conversation. -1 when it cannot move.
+        int AboveStandardStreams(int descriptor)
+        {
+            if (descriptor < 0 || descriptor > STDERR_FILENO)
+                return descriptor;
+            const int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            const int error = errno;
+            close(descriptor);
+            errno = error;
+            return moved;
+        }
+
         // Zero, or the errno of what failed.
         int StartHelper()
         {
@@ -161,6 +175,13 @@ namespace BraxEngine
             {
                 const int error = errno;
                 close(ends[0]);
+                return error;
+            }
+            const int engineEnd = AboveStandardStreams(ends[0]);
+            if (engineEnd < 0)
+            {
+                const int error = errno;
+                close(helperEnd);
                 return error;
             }
 
@@ -192,14 +213,15 @@ namespace BraxEngine
             close(helperEnd);
             if (error != 0)
             {
-                close(ends[0]);
+                close(engineEnd);
                 return error;
             }
             static const bool endsAtExit = std::atexit(EndHelperAtExit) == 0;
             (void)endsAtExit;
             helper.process = process;
-            helper.handle = OpenProcessHandle(process);
-            helper.socket = ends[0];
+            // Without a handle the helper is still signalled, through its id.
+            helper.handle = AboveStandardStreams(OpenProcessHandle(process));
+            helper.socket = engineEnd;
             helper.owner = getpid();
             return 0;
         }

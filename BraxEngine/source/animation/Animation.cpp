@@ -53,7 +53,10 @@ namespace BraxEngine
             if (frame->loop)
                 this->loopStart = static_cast<int>(this->playback.count);
 
-            double previous = start > 0 ? this->keyFrames.buffer[start - 1]->key : 0.0;
+            // The timeline starts at its first key frame, not at 0: counted
+            // from 0, a first key frame at t would be played from 2t on, and
+            // one before 0 would cut as much off the end.
+            double previous = this->keyFrames.buffer[start > 0 ? start - 1 : 0]->key;
             for (uint32_t key = start; key <= end; ++key)
             {
                 double keyTime = this->keyFrames.buffer[key]->key;

@@ -153,7 +153,9 @@ namespace BraxEngine
             lua_settop(state, top);
             return true;
         }
-        PostError("%s: %s", path, GetLuaErrorText(state));
+        // Before the log exists: kept for it, as the user configuration's.
+        const std::string message = std::string(path) + ": " + GetLuaErrorText(state);
+        ReportEarlyError(message.c_str());
         lua_settop(state, top);
         return false;
     }

@@ -15,8 +15,12 @@
 #include <BraxCore/IO.h>
 #include <BraxCore/Script.h>
 
+#include "EarlyErrors.h"
 #include "ExecutableFolder.h"
+#include "StandardStreams.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace BraxEngine
@@ -33,10 +37,28 @@ namespace BraxEngine
             // The vector's last entry is always a null that its count includes.
             return values != nullptr && values->count > 1 ? values->buffer[0] : nullptr;
         }
+
+        // A data folder that cannot be entered leaves every relative path of
+        // the game in the executable's folder, where its data is not: said
+        // here, the rest of the game's messages make sense.
+        void EnterDataFolder(const char* folder)
+        {
+            if (BraxCore::IO::SetCurrentDirectory(folder))
+                return;
+            const std::string reason = std::strerror(errno);
+            std::string named = std::string("\"") + folder + "\"";
+            const char* from = BraxCore::IO::GetCurrentDirectory();
+            if (folder[0] != '/' && from[0] != '\0')
+                named += std::string(" (from ") + from + ")";
+            ReportEarlyError(("BraxEngine::Startup() - The data folder " + named +
+                              " that config.lua names could not be entered: " + reason + ".")
+                                 .c_str());
+        }
     }
 
     bool Startup(int argc, char** argv)
     {
+        OpenClosedStandardStreams();
         BraxCore::CommandLine commandLine(argc, argv);
 
         // Started through PATH, the first argument names no folder: the
@@ -49,7 +71,7 @@ namespace BraxEngine
             BraxCore::IO::SetCurrentDirectory(executableFolder.c_str());
 
         if (LoadUserConfig() && dataDirectory != nullptr && dataDirectory[0] != '\0')
-            BraxCore::IO::SetCurrentDirectory(dataDirectory);
+            EnterDataFolder(dataDirectory);
 
         if (CreateConfigScript())
         {

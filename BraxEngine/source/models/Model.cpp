@@ -1,14 +1,28 @@
 #include <BraxEngine/Model.h>
 
-#include <BraxEngine/Bone.h>
-#include <BraxEngine/ModelDefinition.h>
-#include <BraxEngine/Slerp.h>
+#include "../animation/ChannelPose.h"
+#include "../animation/KeyBlend.h"
 
+#include <BraxEngine/Bone.h>
+#include <BraxEngine/Log.h>
+#include <BraxEngine/ModelDefinition.h>
+
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
 namespace BraxEngine
 {
+    namespace
+    {
+        bool IsFinite(const glm::mat4& matrix)
+        {
+            const float* entry = &matrix[0][0];
+            return std::all_of(entry, entry + 16, [](float value) { return std::isfinite(value); });
+        }
+    }
+
     Model::Model() : playbackSpeed(1.0) {}
 
     Model::~Model()
@@ -129,6 +143,17 @@ namespace BraxEngine
             this->channelBones[channel] = {maps.buffer[channel],
                                            found.exists ? this->channels.buffer[found.index]->value : nullptr};
         }
+        this->boneChannels.clear();
+        std::unordered_map<const Bone*, size_t> groupOf;
+        for (const ChannelBone& channel : this->channelBones)
+        {
+            if (channel.bone == nullptr)
+                continue;
+            auto group = groupOf.emplace(channel.bone, this->boneChannels.size());
+            if (group.second)
+                this->boneChannels.push_back({channel.bone, {}});
+            this->boneChannels[group.first->second].keyMaps.push_back(channel.keyMap);
+        }
     }
 
     void Model::Update(double timeStep)
@@ -147,32 +172,44 @@ namespace BraxEngine
         if (channelsChanged)
             UpdateChannelBones();
 
-        // In channel order: where two channels move one bone, the last that
-        // has both keys decides its pose.
-        for (const ChannelBone& channel : this->channelBones)
+        TransformAnimationKey from, to, blended;
+        for (const BoneChannels& group : this->boneChannels)
         {
-            if (channel.bone == nullptr)
+            const ChannelKeyMap* const* maps = group.keyMaps.data();
+            const size_t count = group.keyMaps.size();
+            const ChannelKeyMap* fromKeys = ChannelAt(maps, count, this->animation.keyFrames, first);
+            const ChannelKeyMap* toKeys = ChannelAt(maps, count, this->animation.keyFrames, second);
+            if (fromKeys == nullptr || toKeys == nullptr ||
+                !ChannelPoseAt(*fromKeys, this->animation.keyFrames, first, from) ||
+                !ChannelPoseAt(*toKeys, this->animation.keyFrames, second, to))
                 continue;
-            const ChannelKeyMap* map = channel.keyMap;
-            BraxCore::SearchResult firstFound = map->Find(static_cast<int>(first));
-            BraxCore::SearchResult secondFound = map->Find(static_cast<int>(second));
-            if (!firstFound.exists || !secondFound.exists)
-                continue;
-            const TransformAnimationKey* a = static_cast<const TransformAnimationKey*>(map->buffer[firstFound.index]->value);
-            const TransformAnimationKey* b = static_cast<const TransformAnimationKey*>(map->buffer[secondFound.index]->value);
-            Bone* bone = channel.bone;
-            bone->position = a->position + factor * (b->position - a->position);
-            bone->orientation = Slerp(a->rotation, b->rotation, factor);
-            bone->scale = a->scale + factor * (b->scale - a->scale);
+            BlendKeys(from, to, factor, blended);
+            group.bone->position = blended.position;
+            group.bone->orientation = blended.rotation;
+            group.bone->scale = blended.scale;
         }
 
         // After every bone is posed, since a child's matrix depends on its
         // parents; each absolute transform is computed once for the frame.
+        // A matrix past what a float holds would throw the skinned vertices
+        // to infinity: the bone keeps the last one it had.
         const uint64_t pass = Bone::NewPosePass();
-        for (const ChannelBone& channel : this->channelBones)
+        const Bone* unbounded = nullptr;
+        for (const BoneChannels& group : this->boneChannels)
         {
-            if (channel.bone != nullptr)
-                channel.bone->skinningMatrix = channel.bone->GetAbsoluteTransform(pass) * channel.bone->offsetMatrix;
+            Bone* bone = group.bone;
+            const glm::mat4 skinning = bone->GetAbsoluteTransform(pass) * bone->offsetMatrix;
+            if (IsFinite(skinning))
+                bone->skinningMatrix = skinning;
+            else if (unbounded == nullptr)
+                unbounded = bone;
+        }
+        if (unbounded != nullptr && !this->unboundedPoseReported)
+        {
+            PostError("Model::Update() - Bone %s is posed past what a float holds; it keeps its last skinning "
+                      "matrix, as does any other bone of the model posed so.",
+                      unbounded->name.c_str());
+            this->unboundedPoseReported = true;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <BraxEngine/ModelLibrary.h>
 
+#include "ChannelKeyMerge.h"
 #include "SceneWalk.h"
 
 #include <BraxCore/Assert.h>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -94,25 +96,43 @@ namespace BraxEngine
             }
         };
 
-        // The bones of the definition being made, by name, until it is done:
-        // its dictionary, kept in one sorted array, would move its later bones
-        // for every bone that comes in out of name order. They go into it at once.
+        // The bones of the definition being made, by name and by the node
+        // each was made from, until it is done: its dictionary, kept in one
+        // sorted array, would move its later bones for every bone that comes
+        // in out of name order. They go into it at once.
         class NewBones
         {
         public:
             explicit NewBones(ModelDefinition* definition) : definition(definition) {}
 
-            Bone* Find(const aiString& name) const
+            Bone* Find(const aiString& name) const { return Find(std::string(name.C_Str(), name.length)); }
+
+            Bone* Find(const std::string& name) const
             {
-                auto found = this->byName.find(std::string(name.C_Str(), name.length));
-                return found != this->byName.end() ? found->second : nullptr;
+                auto found = this->byName.find(name);
+                if (found != this->byName.end())
+                    return found->second;
+                BraxCore::SearchResult kept =
+                    this->definition->bones.Find(name.data(), static_cast<int32_t>(name.size()));
+                return kept.exists ? this->definition->bones.buffer[kept.index]->value : nullptr;
+            }
+
+            Bone* OfNode(const aiNode* node) const
+            {
+                auto found = this->byNode.find(node);
+                return found != this->byNode.end() ? found->second : nullptr;
             }
 
             // Only for a name that Find does not know.
-            void Add(const aiString& name, Bone* bone)
+            void Add(const aiNode* node, const std::string& name, Bone* bone)
             {
-                this->byName.emplace(std::string(name.C_Str(), name.length), bone);
+                this->byName.emplace(name, bone);
+                if (node != nullptr)
+                    this->byNode.emplace(node, bone);
             }
+
+            // True the first time a name is asked about.
+            bool FirstRepeat(const std::string& name) { return this->repeatedNames.insert(name).second; }
 
             void MoveToDefinition()
             {
@@ -122,30 +142,23 @@ namespace BraxEngine
                     items.push_back({entry.first.data(), static_cast<int32_t>(entry.first.size()), entry.second});
                 this->definition->bones.AddAll(items.data(), static_cast<uint32_t>(items.size()));
                 this->byName.clear();
+                this->byNode.clear();
             }
 
             ModelDefinition* const definition;
 
         private:
             std::map<std::string, Bone*, DictionaryOrder> byName;
+            std::unordered_map<const aiNode*, Bone*> byNode;
+            std::set<std::string> repeatedNames;
         };
 
         NewBones* newBones = nullptr;
 
         Bone* FindBone(ModelDefinition* definition, const aiString& name)
         {
-            if (newBones != nullptr && newBones->definition == definition)
-                return newBones->Find(name);
-            BraxCore::SearchResult found = definition->bones.Find(name.C_Str(), static_cast<int32_t>(name.length));
-            return found.exists ? definition->bones.buffer[found.index]->value : nullptr;
-        }
-
-        void AddBone(ModelDefinition* definition, const aiString& name, Bone* bone)
-        {
-            if (newBones != nullptr && newBones->definition == definition)
-                newBones->Add(name, bone);
-            else
-                definition->bones.Add(name.C_Str(), static_cast<int32_t>(name.length), bone);
+            BRAXCORE_ASSERT(newBones != nullptr && newBones->definition == definition);
+            return newBones->Find(name);
         }
 
         bool IsFinite(const aiVector3D& vector)
@@ -176,41 +189,82 @@ namespace BraxEngine
             return bone;
         }
 
-        // The bone of a node, made with the bones of its ancestors when missing.
-        Bone* GetNodeBone(ModelDefinition* definition, const aiNode* node)
+        // The name a node's bone is keyed by: the node's own for the first
+        // node of its name, depth-first from the root, which is the one a
+        // channel or a mesh bone of that name finds; for any other node of
+        // that name, its name, "#" and the first number from 2 on that names
+        // no node and no bone. Each node of a chain thus has a bone of its
+        // own, and none is its own ancestor.
+        std::string BoneKey(const aiScene* scene, const aiNode* node)
         {
-            Bone* bone = FindBone(definition, node->mName);
+            std::string name(node->mName.C_Str(), node->mName.length);
+            if (FindNode(scene, node->mName) == node)
+                return name;
+            std::string key;
+            for (unsigned int number = 2;; ++number)
+            {
+                key = name + "#" + std::to_string(number);
+                if (FindNode(scene, aiString(key)) == nullptr && newBones->Find(key) == nullptr)
+                    break;
+            }
+            if (newBones->FirstRepeat(name))
+                PostError("ModelLibrary::ProcessNode() - More than one node is named %s: channels and bones of that "
+                          "name move the first; the bone of another is named %s.",
+                          name.c_str(), key.c_str());
+            return key;
+        }
+
+        // The bone of a node, made when missing with the bones of its
+        // ancestors, ancestors first: parents are found by node, since a
+        // name may repeat down a chain.
+        Bone* GetNodeBone(const aiScene* scene, ModelDefinition* definition, const aiNode* node)
+        {
+            BRAXCORE_ASSERT(newBones != nullptr && newBones->definition == definition);
+            std::vector<const aiNode*> missing;
+            Bone* parent = nullptr;
+            for (const aiNode* step = node; step != nullptr; step = step->mParent)
+            {
+                parent = newBones->OfNode(step);
+                if (parent != nullptr)
+                    break;
+                missing.push_back(step);
+            }
+            for (auto step = missing.rbegin(); step != missing.rend(); ++step)
+            {
+                Bone* bone = NewBoneFromNode(*step);
+                const std::string key = BoneKey(scene, *step);
+                bone->name.Assign(key.data(), static_cast<int32_t>(key.size()));
+                newBones->Add(*step, key, bone);
+                if (parent != nullptr)
+                    parent->AttachChild(bone);
+                parent = bone;
+            }
+            return parent;
+        }
+
+        // The bone of the node a name finds, or null (reported by the
+        // caller) when no node carries it.
+        Bone* GetNamedBone(const aiScene* scene, ModelDefinition* definition, const aiString& name)
+        {
+            Bone* bone = FindBone(definition, name);
             if (bone != nullptr)
                 return bone;
-            bone = NewBoneFromNode(node);
-            AddBone(definition, node->mName, bone);
-            if (node->mParent != nullptr)
-                GetNodeBone(definition, node->mParent)->AttachChild(bone);
-            return bone;
+            const aiNode* node = FindNode(scene, name);
+            return node != nullptr ? GetNodeBone(scene, definition, node) : nullptr;
         }
 
         // The skeleton bone of a mesh's bone, or null (reported) when no node
         // carries its name.
         Bone* GetMeshBone(const aiScene* scene, ModelDefinition* definition, const aiBone* meshBone)
         {
-            Bone* bone = FindBone(definition, meshBone->mName);
-            if (bone != nullptr)
-            {
-                // The last mesh to list a bone decides its offset.
-                bone->offsetMatrix = OffsetMatrix(meshBone->mOffsetMatrix);
-                return bone;
-            }
-            const aiNode* node = FindNode(scene, meshBone->mName);
-            if (node == nullptr)
+            Bone* bone = GetNamedBone(scene, definition, meshBone->mName);
+            if (bone == nullptr)
             {
                 PostError("ModelLibrary::ProcessNode() - Bone %s names no node, skipped.", meshBone->mName.C_Str());
                 return nullptr;
             }
-            bone = NewBoneFromNode(node);
+            // The last mesh to list a bone decides its offset.
             bone->offsetMatrix = OffsetMatrix(meshBone->mOffsetMatrix);
-            AddBone(definition, meshBone->mName, bone);
-            if (node->mParent != nullptr)
-                GetNodeBone(definition, node->mParent)->AttachChild(bone);
             return bone;
         }
 
@@ -442,67 +496,22 @@ namespace BraxEngine
             std::vector<Unplaced> unplaced;
         };
 
-        bool KeyCountsMatch(const aiNodeAnim* channel)
+        void ReportSkippedKeys(const aiNodeAnim* channel, const SkippedKeys& skipped, const char* why)
         {
-            if (channel->mNumRotationKeys == channel->mNumPositionKeys &&
-                channel->mNumScalingKeys == channel->mNumPositionKeys)
-                return true;
-            PostError("ModelLibrary::CreateDefinition() - Channel %s has %u position, %u rotation and %u "
-                      "scaling keys, skipped.",
-                      channel->mNodeName.C_Str(), channel->mNumPositionKeys, channel->mNumRotationKeys,
-                      channel->mNumScalingKeys);
-            return false;
+            if (skipped.position + skipped.rotation + skipped.scaling == 0)
+                return;
+            PostError("ModelLibrary::CreateDefinition() - Channel %s has %u position, %u rotation and %u scaling "
+                      "keys %s, skipped.",
+                      channel->mNodeName.C_Str(), skipped.position, skipped.rotation, skipped.scaling, why);
         }
-
-        bool IsFinite(const aiQuaternion& value)
-        {
-            return std::isfinite(value.w) && std::isfinite(value.x) && std::isfinite(value.y) &&
-                   std::isfinite(value.z);
-        }
-
-        // A channel's keys that can be played, with their times on the file's timeline.
-        struct TimedKey
-        {
-            double time;
-            unsigned int key;
-        };
 
         // A channel and the range of its keys in the list of every channel's keys.
         struct ImportedChannel
         {
-            const aiNodeAnim* channel;
             ChannelKeyMap* keyMap;
             size_t firstKey;
             size_t endKey;
         };
-
-        // Appends the keys of a channel that can be played: one without a
-        // finite time or value is skipped alone, since a key frame that a
-        // channel lacks leaves its bone as it is.
-        void AddPlayableKeys(const aiNodeAnim* channel, double offset, double ticksPerSecond,
-                             std::vector<TimedKey>& keys)
-        {
-            unsigned int timeless = 0;
-            unsigned int unbounded = 0;
-            for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
-            {
-                const double time = offset + channel->mPositionKeys[key].mTime / ticksPerSecond;
-                if (!std::isfinite(time))
-                    ++timeless;
-                else if (!IsFinite(channel->mPositionKeys[key].mValue) ||
-                         !IsFinite(channel->mRotationKeys[key].mValue) || !IsFinite(channel->mScalingKeys[key].mValue))
-                    ++unbounded;
-                else
-                    keys.push_back(TimedKey{time, key});
-            }
-            if (timeless > 0)
-                PostError("ModelLibrary::CreateDefinition() - Channel %s has %u keys without a time, skipped.",
-                          channel->mNodeName.C_Str(), timeless);
-            if (unbounded > 0)
-                PostError("ModelLibrary::CreateDefinition() - Channel %s has %u keys with a value that is not "
-                          "finite, skipped.",
-                          channel->mNodeName.C_Str(), unbounded);
-        }
 
         // Every key is filed under the key frame of its own time. The key
         // frames are all made first: indices taken while they are still being
@@ -518,11 +527,14 @@ namespace BraxEngine
                 const aiAnimation* animation = scene->mAnimations[animationIndex];
                 channelCount += animation->mNumChannels;
                 for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
-                    keyCount += animation->mChannels[channelIndex]->mNumPositionKeys;
+                {
+                    const aiNodeAnim* channel = animation->mChannels[channelIndex];
+                    keyCount += std::max({channel->mNumPositionKeys, channel->mNumRotationKeys, channel->mNumScalingKeys});
+                }
             }
             std::vector<ImportedChannel> imported;
             std::vector<BraxCore::MapItem<ChannelKeyMap*, Bone*>> channelBones;
-            std::vector<TimedKey> keys;
+            std::vector<MergedKey> keys;
             imported.reserve(channelCount);
             channelBones.reserve(channelCount);
             keys.reserve(keyCount);
@@ -537,23 +549,21 @@ namespace BraxEngine
                 for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
                 {
                     const aiNodeAnim* channel = animation->mChannels[channelIndex];
-                    if (!KeyCountsMatch(channel))
-                        continue;
-                    Bone* bone = FindBone(definition, channel->mNodeName);
+                    Bone* bone = GetNamedBone(scene, definition, channel->mNodeName);
                     if (bone == nullptr)
                     {
-                        const aiNode* node = FindNode(scene, channel->mNodeName);
-                        if (node == nullptr)
-                        {
-                            PostError("ModelLibrary::CreateDefinition() - Channel %s names no node, skipped.",
-                                      channel->mNodeName.C_Str());
-                            continue;
-                        }
-                        bone = GetNodeBone(definition, node);
+                        PostError("ModelLibrary::CreateDefinition() - Channel %s names no node, skipped.",
+                                  channel->mNodeName.C_Str());
+                        continue;
                     }
 
-                    ImportedChannel entry{channel, new ChannelKeyMap(), keys.size(), 0};
-                    AddPlayableKeys(channel, offset, ticksPerSecond, keys);
+                    // A list without a usable key leaves its property as the node has it.
+                    const MergedKey rest{0.0, bone->position, bone->orientation, bone->scale};
+                    ChannelKeySkips skipped;
+                    ImportedChannel entry{new ChannelKeyMap(), keys.size(), 0};
+                    MergeChannelKeys(*channel, offset, ticksPerSecond, rest, keys, skipped);
+                    ReportSkippedKeys(channel, skipped.timeless, "without a time");
+                    ReportSkippedKeys(channel, skipped.unbounded, "with a value that is not finite or a rotation of no length");
                     entry.endKey = keys.size();
                     definition->animation.channelKeyMaps.PushBack(entry.keyMap);
                     channelBones.push_back({entry.keyMap, bone});
@@ -573,16 +583,14 @@ namespace BraxEngine
                 filed.clear();
                 for (size_t index = entry.firstKey; index < entry.endKey; ++index)
                 {
-                    const TimedKey& key = keys[index];
+                    const MergedKey& key = keys[index];
                     uint32_t keyFrame = 0;
                     const bool found = definition->animation.FindKeyFrame(key.time, keyFrame);
                     BRAXCORE_ASSERT(found);
                     TransformAnimationKey* transform = new TransformAnimationKey();
-                    const aiVector3D& position = entry.channel->mPositionKeys[key.key].mValue;
-                    const aiVector3D& scaling = entry.channel->mScalingKeys[key.key].mValue;
-                    transform->position = glm::vec3(position.x, position.y, position.z);
-                    transform->rotation = ToQuat(entry.channel->mRotationKeys[key.key].mValue);
-                    transform->scale = glm::vec3(scaling.x, scaling.y, scaling.z);
+                    transform->position = key.position;
+                    transform->rotation = key.rotation;
+                    transform->scale = key.scale;
                     definition->keys.PushBack(transform);
                     filed.push_back({static_cast<int>(keyFrame), transform});
                 }
@@ -591,37 +599,61 @@ namespace BraxEngine
         }
     }
 
+    namespace
+    {
+        // The node index and the new bones of one scene's import into one
+        // definition, for as long as it runs; the bones go into the
+        // definition at its end.
+        class ImportScope
+        {
+        public:
+            ImportScope(const aiScene* scene, ModelDefinition* definition) : index(scene->mRootNode), bones(definition)
+            {
+                indexedScene = scene;
+                sceneIndex = &this->index;
+                newBones = &this->bones;
+            }
+            ~ImportScope()
+            {
+                this->bones.MoveToDefinition();
+                indexedScene = nullptr;
+                sceneIndex = nullptr;
+                newBones = nullptr;
+            }
+            ImportScope(const ImportScope&) = delete;
+            ImportScope& operator=(const ImportScope&) = delete;
+
+            static bool Active(const aiScene* scene, const ModelDefinition* definition)
+            {
+                return indexedScene == scene && newBones != nullptr && newBones->definition == definition;
+            }
+
+        private:
+            const NodeIndex index;
+            NewBones bones;
+        };
+    }
+
     ModelDefinition* ModelLibrary::CreateDefinition(const aiScene* scene)
     {
         if (scene == nullptr || scene->mRootNode == nullptr)
             return nullptr;
         ModelDefinition* definition = new ModelDefinition();
-        const NodeIndex index(scene->mRootNode);
-        NewBones bones(definition);
-        struct Indexed
         {
-            Indexed(const aiScene* scene, const NodeIndex& index, NewBones& bones)
-            {
-                indexedScene = scene;
-                sceneIndex = &index;
-                newBones = &bones;
-            }
-            ~Indexed()
-            {
-                indexedScene = nullptr;
-                sceneIndex = nullptr;
-                newBones = nullptr;
-            }
-        } indexed(scene, index, bones);
-        ProcessNode(scene, scene->mRootNode, aiMatrix4x4(), definition);
-        ImportAnimations(scene, definition);
-        bones.MoveToDefinition();
+            const ImportScope scope(scene, definition);
+            ProcessNode(scene, scene->mRootNode, aiMatrix4x4(), definition);
+            ImportAnimations(scene, definition);
+        }
         return definition;
     }
 
     void ModelLibrary::ProcessNode(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parentTransform,
                                    ModelDefinition* definition)
     {
+        // Called alone, it makes the bones of its meshes as the whole import would.
+        std::unique_ptr<ImportScope> scope;
+        if (!ImportScope::Active(scene, definition))
+            scope.reset(new ImportScope(scene, definition));
         Builder builder(scene, definition);
         WalkNodes(node, parentTransform, builder);
         builder.ReportUnplacedMeshes();

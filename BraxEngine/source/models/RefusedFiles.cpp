@@ -7,7 +7,8 @@ namespace BraxEngine
     bool RefusedFiles::Version::operator==(const Version& other) const
     {
         return this->exists == other.exists && this->device == other.device && this->inode == other.inode &&
-               this->size == other.size && this->modifiedNanoseconds == other.modifiedNanoseconds;
+               this->size == other.size && this->modifiedNanoseconds == other.modifiedNanoseconds &&
+               this->changedNanoseconds == other.changedNanoseconds;
     }
 
     RefusedFiles::Version RefusedFiles::VersionOf(const char* fileName)
@@ -22,6 +23,8 @@ namespace BraxEngine
         version.size = static_cast<std::uint64_t>(status.st_size);
         version.modifiedNanoseconds =
             static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+        version.changedNanoseconds =
+            static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
         return version;
     }
 

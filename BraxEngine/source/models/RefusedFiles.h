@@ -23,6 +23,9 @@ namespace BraxEngine
             std::uint64_t inode = 0;
             std::uint64_t size = 0;
             std::int64_t modifiedNanoseconds = 0;
+            // A rewrite in place that keeps the size and puts the modification
+            // time back (cp -p, rsync -t --inplace, tar -x) changes this alone.
+            std::int64_t changedNanoseconds = 0;
 
             bool operator==(const Version& other) const;
         };

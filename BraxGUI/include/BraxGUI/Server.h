@@ -126,6 +126,8 @@ namespace BraxGUI
                                 const Rect& parentClip) const;
         // Without pressIfHovered the element is released, never pressed.
         void ReleasePushedElement(bool pressIfHovered = true);
+        // The hover set for the pointer's position: once per Step, and before
+        // a button event that a move came ahead of in the same batch.
         void UpdateMouse();
 
         // Drawing.

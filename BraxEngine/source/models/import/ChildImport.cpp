@@ -123,6 +123,13 @@ namespace BraxEngine
             }
         }
 
+        // Errors of starting a process that come of the system's state at the
+        // moment, not of the program started.
+        bool PassingFailure(int error)
+        {
+            return error == EMFILE || error == ENFILE || error == EAGAIN || error == ENOMEM;
+        }
+
         void ReasonOfEnd(int status, const std::string& file, const ImportHelper::Request& request,
                          ChildImport::Failure& failure)
         {
@@ -203,8 +210,17 @@ namespace BraxEngine
         }
         case ImportHelper::Outcome::NotStarted:
         {
-            // Told once, not once for each of the game's hundreds of model
-            // requests: an empty reason is reported by no one.
+            // The system short of descriptors, processes or memory for now:
+            // this load fails for that, and the next one tries again.
+            if (PassingFailure(result.error))
+            {
+                failure.reason = FormatText("The import helper %s could not be started: %s. Models load again once the system allows it.",
+                                        ImportHelper::Program().c_str(), std::strerror(result.error));
+                return nullptr;
+            }
+            // A helper that is not there, or cannot run, stays so: told once,
+            // not once for each of the game's hundreds of model requests. An
+            // empty reason is reported by no one.
             static std::string reportedProgram;
             if (ImportHelper::Program() == reportedProgram)
                 return false;

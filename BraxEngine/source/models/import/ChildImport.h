@@ -28,7 +28,7 @@ namespace BraxEngine
         // True with the answer: the definition (null when the scene had no
         // root node) and the messages its build posted, in order. False with
         // the failure, whose reason is empty when it was given once for every
-        // load (a helper that cannot be started).
+        // load (a helper that is missing or cannot be executed).
         bool Import(const char* fileName, DefinitionFormat::Answer& answer, Failure& failure);
 
         // The machine's physical memory, from which the ceiling of every

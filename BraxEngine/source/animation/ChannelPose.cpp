@@ -1,0 +1,80 @@
+#include "ChannelPose.h"
+
+#include "KeyBlend.h"
+
+namespace BraxEngine
+{
+    namespace
+    {
+        const TransformAnimationKey& KeyAt(const ChannelKeyMap& keys, uint32_t index)
+        {
+            // Channel maps hold transform keys only: the import and the model copy make no other.
+            return *static_cast<const TransformAnimationKey*>(keys.buffer[index]->value);
+        }
+    }
+
+    bool ChannelPoseAt(const ChannelKeyMap& keys, const BraxCore::Map<double, KeyFrame>& keyFrames, uint32_t keyFrame,
+                       TransformAnimationKey& pose)
+    {
+        if (keys.count == 0)
+            return false;
+        const BraxCore::SearchResult found = keys.Find(static_cast<int>(keyFrame));
+        if (found.exists)
+        {
+            pose = KeyAt(keys, found.index);
+            return true;
+        }
+        if (found.index == 0)
+        {
+            pose = KeyAt(keys, 0);
+            return true;
+        }
+        if (found.index == keys.count)
+        {
+            pose = KeyAt(keys, keys.count - 1);
+            return true;
+        }
+        const uint32_t before = static_cast<uint32_t>(keys.buffer[found.index - 1]->key);
+        const uint32_t after = static_cast<uint32_t>(keys.buffer[found.index]->key);
+        // A key filed past the timeline's end has no time to blend by: the
+        // nearer key that has one stands.
+        if (after >= keyFrames.count || keyFrame >= keyFrames.count)
+        {
+            pose = KeyAt(keys, found.index - 1);
+            return true;
+        }
+        const double start = keyFrames.buffer[before]->key;
+        const double span = keyFrames.buffer[after]->key - start;
+        const float factor = span > 0.0 ? static_cast<float>((keyFrames.buffer[keyFrame]->key - start) / span) : 0.0f;
+        BlendKeys(KeyAt(keys, found.index - 1), KeyAt(keys, found.index), factor, pose);
+        return true;
+    }
+
+    const ChannelKeyMap* ChannelAt(const ChannelKeyMap* const* channels, size_t count,
+                                   const BraxCore::Map<double, KeyFrame>& keyFrames, uint32_t keyFrame)
+    {
+        const ChannelKeyMap* nearest = nullptr;
+        double nearestDistance = 0.0;
+        for (size_t index = count; index-- > 0;)
+        {
+            const ChannelKeyMap* keys = channels[index];
+            if (keys->count == 0)
+                continue;
+            const uint32_t first = static_cast<uint32_t>(keys->buffer[0]->key);
+            const uint32_t last = static_cast<uint32_t>(keys->buffer[keys->count - 1]->key);
+            if (first <= keyFrame && keyFrame <= last)
+                return keys;
+            if (keyFrame >= keyFrames.count || first >= keyFrames.count || last >= keyFrames.count)
+                continue;
+            const double time = keyFrames.buffer[keyFrame]->key;
+            const double distance = keyFrame < first ? keyFrames.buffer[first]->key - time
+                                                     : time - keyFrames.buffer[last]->key;
+            if (nearest == nullptr || distance < nearestDistance)
+            {
+                nearest = keys;
+                nearestDistance = distance;
+            }
+        }
+        return nearest;
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <BraxEngine/AnimationKey.h>
+
+namespace BraxEngine
+{
+    // (1 - f) a + f b: unlike a + f (b - a), it cannot overflow for finite a
+    // and b, whatever their distance.
+    glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float f);
+
+    // A pose f of the way from key a to key b: positions and scales
+    // linearly, rotations along the shorter arc.
+    void BlendKeys(const TransformAnimationKey& a, const TransformAnimationKey& b, float f,
+                   TransformAnimationKey& blended);
+}

@@ -1,0 +1,408 @@
+#include "FilePoseReference.h"
+#include "GltfWriter.h"
+#include "ModelTestSupport.h"
+#include "TemporaryWorkingFolder.h"
+
+#include "models/ModelImportSettings.h"
+
+#include <BraxEngine/Bone.h>
+#include <BraxEngine/Model.h>
+#include <BraxEngine/VertexArray.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace BraxEngine;
+
+// Animated files, loaded through the import helper and played, pose their
+// bones as the files say: within 1e-4 of the model's extent and 0.05 degrees
+// of FilePoseReference, on every frame.
+
+namespace
+{
+    const char* const testModels = "/usr/share/assimp/models/";
+
+    bool IsFinite(const glm::mat4& matrix)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            for (int row = 0; row < 4; ++row)
+            {
+                if (!std::isfinite(matrix[column][row]))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    double Degrees(const glm::dvec3& a, const glm::dvec3& b)
+    {
+        const double cosine = glm::dot(a, b) / (glm::length(a) * glm::length(b));
+        return glm::degrees(std::acos(std::min(1.0, std::max(-1.0, cosine))));
+    }
+
+    // Where a bone of the played model departs from the file at a time, or "".
+    std::string Departure(const Bone& bone, const glm::dmat4& expected, double extent)
+    {
+        glm::vec3 position, scale;
+        glm::quat orientation;
+        bone.GetAbsoluteTransformComponents(position, orientation, scale);
+        std::ostringstream text;
+        const double distance = glm::length(glm::dvec3(position) - glm::dvec3(expected[3]));
+        if (!(distance <= 1e-4 * extent))
+        {
+            text << "bone " << bone.name.c_str() << " is " << distance << " units off (extent " << extent << ")";
+            return text.str();
+        }
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            glm::dvec3 unit(0.0);
+            unit[axis] = 1.0;
+            const glm::dvec3 played = glm::dquat(orientation) * (unit * double(scale[axis]));
+            const glm::dvec3 file(expected[axis]);
+            const double fileLength = glm::length(file);
+            const double lengthOff = std::fabs(glm::length(played) - fileLength);
+            if (!(lengthOff <= 1e-4 * std::max(fileLength, 1e-12)))
+            {
+                text << "bone " << bone.name.c_str() << " is scaled " << glm::length(played) << " instead of "
+                     << fileLength << " along axis " << axis;
+                return text.str();
+            }
+            if (fileLength > 0.0 && !(Degrees(played, file) <= 0.05))
+            {
+                text << "bone " << bone.name.c_str() << " is turned " << Degrees(played, file) << " degrees off";
+                return text.str();
+            }
+        }
+        return "";
+    }
+
+    // What happened when a file was played: the first departure from the
+    // reference ("" when none), and what the engine printed.
+    struct Played
+    {
+        bool loaded = false;
+        std::string departure;
+        std::string printed;
+    };
+
+    // Loads the file, plays its whole timeline once with a tiny first step
+    // and then in tenths of it past the end, and compares every bone that a
+    // node's name finds with that node in the reference. With finiteOnly, it
+    // only asks that every pose and skinned vertex stays finite.
+    Played PlayAgainstFile(const std::string& path, bool finiteOnly = false)
+    {
+        Played result;
+        Assimp::Importer importer;
+        const aiScene* scene = ModelImportSettings::ReadFile(importer, path);
+        if (scene == nullptr)
+        {
+            result.departure = std::string("not read in this process: ") + importer.GetErrorString();
+            return result;
+        }
+        const FilePoseReference reference(scene);
+
+        testing::internal::CaptureStdout();
+        std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
+        result.loaded = model != nullptr;
+        if (model == nullptr || !reference.Animated())
+        {
+            result.printed = testing::internal::GetCapturedStdout();
+            result.departure = model == nullptr ? "not loaded" : "not animated";
+            return result;
+        }
+        AnimationSequence sequence;
+        sequence.AddFrame(0, model->animation.keyFrames.count - 1, 0.041, false);
+        model->animation.Play(sequence);
+
+        const double span = reference.LastKeyTime() - reference.FirstKeyTime();
+        const double step = span > 0.0 ? span / 10.0 : 0.1;
+        std::vector<double> steps{0.001};
+        for (int index = 0; index < 11; ++index)
+            steps.push_back(step);
+        std::vector<double> times;
+        double elapsed = 0.0;
+        for (double each : steps)
+        {
+            elapsed += each;
+            times.push_back(std::min(reference.FirstKeyTime() + elapsed, reference.LastKeyTime()));
+        }
+        const double extent = finiteOnly ? 1.0 : reference.Extent(times);
+
+        for (const aiNode* node : reference.AnimatedNodes())
+        {
+            if (!finiteOnly && !model->bones.Find(node->mName.C_Str()).exists)
+                result.departure = std::string("node ") + node->mName.C_Str() + " is animated but has no bone";
+        }
+        for (size_t frame = 0; frame < steps.size() && result.departure.empty(); ++frame)
+        {
+            model->Update(steps[frame]);
+            for (uint32_t index = 0; index < model->bones.count && result.departure.empty(); ++index)
+            {
+                const Bone* bone = model->bones.buffer[index]->value;
+                if (!IsFinite(bone->skinningMatrix) || !std::isfinite(bone->position.x + bone->position.y +
+                                                                     bone->position.z + bone->orientation.w +
+                                                                     bone->scale.x + bone->scale.y + bone->scale.z))
+                    result.departure = std::string("bone ") + bone->name.c_str() + " is not finite";
+                if (finiteOnly || !result.departure.empty())
+                    continue;
+                const aiNode* node = scene->mRootNode->FindNode(bone->name.c_str());
+                if (node == nullptr)
+                    continue;  // a bone of a repeated name: its children show where it stands
+                result.departure = Departure(*bone, reference.Global(node, times[frame]), extent);
+            }
+            for (uint32_t mesh = 0; mesh < model->meshes.count; ++mesh)
+            {
+                const VertexArray* drawn = model->meshes[mesh]->UpdateSkinnedGeometry();
+                for (uint32_t value = 0; value < 14 * drawn->vertexCount && result.departure.empty(); ++value)
+                {
+                    if (!std::isfinite(drawn->vertices[value]))
+                        result.departure = "a skinned vertex is not finite";
+                }
+            }
+            if (!result.departure.empty())
+                result.departure += " at file time " + std::to_string(times[frame]);
+        }
+        result.printed = testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    std::vector<float> Turn(float degrees, float x, float y, float z)
+    {
+        const float half = glm::radians(degrees) / 2.0f;
+        return {x * std::sin(half), y * std::sin(half), z * std::sin(half), std::cos(half)};
+    }
+
+    std::vector<float> Joined(std::initializer_list<std::vector<float>> parts)
+    {
+        std::vector<float> all;
+        for (const std::vector<float>& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }
+
+    // Nodes "A" > "A" > "C", the inner A placed apart from the outer one, and C animated.
+    std::string NestedNamesake()
+    {
+        GltfWriter file;
+        file.nodes = {{"A", {1}, {0, 1, 0}, {}, {}},
+                      {"A", {2}, {2, 0, 0}, Turn(30, 0, 0, 1), {}},
+                      {"C", {}, {0, 0, 1}, {}, {}}};
+        file.roots = {0};
+        file.channels = {{2, "rotation", {0, 1}, Joined({Turn(0, 1, 0, 0), Turn(90, 1, 0, 0)})},
+                         {2, "translation", {0, 1}, {0, 0, 1, 0, 3, 1}}};
+        return file.Text();
+    }
+
+    // A node animated on translation alone, turned and scaled at rest.
+    std::string TranslationAlone()
+    {
+        GltfWriter file;
+        file.nodes = {{"Root", {1}, {}, {}, {}}, {"T", {}, {}, Turn(40, 0, 0, 1), {2, 2, 2}}};
+        file.roots = {0};
+        file.channels = {{1, "translation", {0, 1, 2}, {0, 0, 0, 1, 0, 0, 1, 2, 0}}};
+        return file.Text();
+    }
+
+    // A keyed at 0 and 2 s, B at 0, 1 and 2 s.
+    std::string TwoChannels()
+    {
+        GltfWriter file;
+        file.nodes = {{"Root", {1, 2}, {}, {}, {}}, {"A", {}, {}, {}, {}}, {"B", {}, {}, {}, {}}};
+        file.roots = {0};
+        file.channels = {{1, "rotation", {0, 2}, Joined({Turn(0, 0, 0, 1), Turn(170, 0, 0, 1)})},
+                         {1, "translation", {0, 2}, {0, 0, 0, 2, 0, 0}},
+                         {2, "translation", {0, 1, 2}, {0, 0, 0, 1, 0, 0, 2, 0, 0}}};
+        return file.Text();
+    }
+
+    // Positions at the ends of the float range, rotations far from unit
+    // length, and four nested bones each scaled by 10^13.
+    std::string Overflows()
+    {
+        GltfWriter file;
+        const std::vector<float> huge{1e13f, 1e13f, 1e13f};
+        file.nodes = {{"Root", {1, 2, 3}, {}, {}, {}}, {"P", {}, {}, {}, {}},  {"R", {}, {}, {}, {}},
+                      {"S1", {4}, {}, {}, huge},      {"S2", {5}, {}, {}, huge}, {"S3", {6}, {}, {}, huge},
+                      {"S4", {}, {}, {}, huge}};
+        file.roots = {0};
+        file.channels = {{1, "translation", {0, 1}, {-3e38f, 0, 0, 3e38f, 0, 0}},
+                         {2, "rotation", {0, 1}, {0, 0, 4e19f, 4e19f, 4e19f, 0, 0, 4e19f}},
+                         {6, "translation", {0, 1}, {0, 0, 0, 1, 0, 0}}};
+        return file.Text();
+    }
+
+    // Two unnamed frames, one inside the other and placed apart, and an animated frame below them.
+    const char* const unnamedFrames =
+        "xof 0303txt 0032\n"
+        "Frame {\n"
+        " FrameTransformMatrix {\n"
+        "  1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,2.0,0.0,1.0;;\n"
+        " }\n"
+        " Frame {\n"
+        "  FrameTransformMatrix {\n"
+        "   1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,3.0,0.0,0.0,1.0;;\n"
+        "  }\n"
+        "  Frame C {\n"
+        "  }\n"
+        " }\n"
+        "}\n"
+        "AnimationSet {\n"
+        " Animation {\n"
+        "  { C }\n"
+        "  AnimationKey {\n"
+        "   2;\n"
+        "   2;\n"
+        "   0;3;0.0,0.0,0.0;;,\n"
+        "   10;3;1.0,0.0,0.0;;;\n"
+        "  }\n"
+        "  AnimationKey {\n"
+        "   0;\n"
+        "   2;\n"
+        "   0;4;1.0,0.0,0.0,0.0;;,\n"
+        "   10;4;0.7071068,0.0,0.0,0.7071068;;;\n"
+        "  }\n"
+        " }\n"
+        "}\n";
+}
+
+TEST_F(ModelLibraryTest, AnimatedFilesPoseAsTheySay)
+{
+    TemporaryWorkingFolder folder;
+    folder.Write("unnamed-frames.x", unnamedFrames);
+    folder.Write("nested-namesake.gltf", NestedNamesake());
+    folder.Write("translation-alone.gltf", TranslationAlone());
+    folder.Write("two-channels.gltf", TwoChannels());
+    folder.Write("overflows.gltf", Overflows());
+
+    struct Case
+    {
+        std::string file;
+        bool finiteOnly;
+        const char* message;  // printed while loading and playing; null for nothing
+    };
+    const std::string models = testModels;
+    const Case cases[] = {
+        // Names repeated down a chain: no bone is its own ancestor.
+        {folder.path + "/unnamed-frames.x", false, "More than one node is named : "},
+        {folder.path + "/nested-namesake.gltf", false, "More than one node is named A: "},
+        {folder.path + "/translation-alone.gltf", false, nullptr},
+        // A moves between its own keys while B's key at 1 s passes.
+        {folder.path + "/two-channels.gltf", false, nullptr},
+        {folder.path + "/overflows.gltf", true, "Model::Update() - Bone S4 is posed past what a float holds"},
+        // Keys from -2.4 s on.
+        {models + "LWS/move_y_pre_ofrep_post_osc.lws", false, nullptr},
+        // Native formats whose channels have lists of different lengths.
+        {models + "BVH/01_01.bvh", false, nullptr},
+        {models + "CSM/ThomasFechten.csm", false, nullptr},
+        {models + "ASE/anim2.ASE", false, nullptr},
+        {models + "3DS/CameraRollAnimWithChildObject.3ds", false, nullptr},
+        {models + "MDL/MDL (HL1)/sequence_transitions.mdl", false, nullptr},
+        {models + "glTF2/simple_skin/simple_skin.gltf", false, nullptr},
+        // A first key after 0.
+        {models + "X/anim_test.x", false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const Played played = PlayAgainstFile(c.file, c.finiteOnly);
+        ASSERT_TRUE(played.loaded) << played.departure << "\n" << played.printed;
+        EXPECT_EQ("", played.departure);
+        if (c.message != nullptr)
+        {
+            EXPECT_NE(std::string::npos, played.printed.find(c.message)) << played.printed;
+            // Once per name, or once per model.
+            EXPECT_EQ(played.printed.find(c.message), played.printed.rfind(c.message)) << played.printed;
+        }
+        ModelLibrary::Shutdown();
+    }
+}
+
+// Every animated model of the importer's test models that loads, played as
+// above. Those that do not pose as their files say are listed with why; a
+// file that starts to pose as it says should lose its reason. The list was
+// made by reading every file of the package; only OutOfMemory.off is left
+// out, which takes minutes to refuse.
+TEST_F(ModelLibraryTest, EveryAnimatedTestModelPosesAsItSays)
+{
+    if (!std::filesystem::exists(testModels))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    struct Case
+    {
+        const char* file;
+        const char* reason;  // why it does not pose as it says; null when it does
+    };
+    const Case cases[] = {
+        {"3DS/CameraRollAnim.3ds", nullptr},
+        {"3DS/CameraRollAnimWithChildObject.3ds", nullptr},
+        {"3DS/RotatingCube.3DS", nullptr},
+        {"3DS/TargetCameraAnim.3ds", nullptr},
+        {"ASE/CameraRollAnim.ase", nullptr},
+        {"ASE/CameraRollAnimWithChildObject.ase", nullptr},
+        {"ASE/MotionCaptureROM.ase", "parents scaled unevenly and turned: a bone composes scales axis by axis and cannot shear"},
+        {"ASE/RotatingCube.ASE", nullptr},
+        {"ASE/TargetCameraAnim.ase", nullptr},
+        {"ASE/anim.ASE", nullptr},
+        {"ASE/anim2.ASE", nullptr},
+        {"BVH/01_01.bvh", nullptr},
+        {"BVH/01_03.bvh", nullptr},
+        {"BVH/Boxing_Toes.bvh", nullptr},
+        {"CSM/ThomasFechten.csm", nullptr},
+        {"Collada/anims_with_full_rotations_between_keys.DAE", nullptr},
+        {"Collada/box_nested_animation.dae", nullptr},
+        {"FBX/animation_with_skeleton.fbx", nullptr},
+        {"FBX/huesitos.fbx", nullptr},
+        {"LWS/move_x.lws", nullptr},
+        {"LWS/move_x_oldformat_56.lws", nullptr},
+        {"LWS/move_x_oldformat_6.lws", nullptr},
+        {"LWS/move_x_post_constant.lws", nullptr},
+        {"LWS/move_x_post_linear.lws", nullptr},
+        {"LWS/move_x_post_offset_repeat.lws", nullptr},
+        {"LWS/move_x_post_repeat.lws", nullptr},
+        {"LWS/move_x_post_reset.lws", nullptr},
+        {"LWS/move_xz_bezier.lws", nullptr},
+        {"LWS/move_xz_hermite.lws", nullptr},
+        {"LWS/move_xz_linear.lws", nullptr},
+        {"LWS/move_xz_spline.lws", nullptr},
+        {"LWS/move_xz_stepped.lws", nullptr},
+        {"LWS/move_y_pre_ofrep_post_osc.lws", nullptr},
+        {"MDL/MDL (HL1)/alpha_test.mdl", nullptr},
+        {"MDL/MDL (HL1)/blend_additive.mdl", nullptr},
+        {"MDL/MDL (HL1)/chrome_sphere.mdl", nullptr},
+        {"MDL/MDL (HL1)/duplicate_bodyparts.mdl", nullptr},
+        {"MDL/MDL (HL1)/duplicate_sequence_groups/duplicate_sequence_groups.mdl", nullptr},
+        {"MDL/MDL (HL1)/duplicate_sequences.mdl", nullptr},
+        {"MDL/MDL (HL1)/duplicate_submodels.mdl", nullptr},
+        {"MDL/MDL (HL1)/man.mdl", "its takes end before their durations: between one take's last key and the next take's first the bone is blended from one to the other, where the file holds the first"},
+        {"MDL/MDL (HL1)/sequence_transitions.mdl", nullptr},
+        {"MDL/MDL (HL1)/unnamed_bodyparts.mdl", nullptr},
+        {"MDL/MDL (HL1)/unnamed_bones.mdl", nullptr},
+        {"MDL/MDL (HL1)/unnamed_sequence_groups/unnamed_sequence_groups.mdl", nullptr},
+        {"MDL/MDL (HL1)/unnamed_sequences.mdl", nullptr},
+        {"SMD/WusonSMD.smd", nullptr},
+        {"SMD/holy_grailref.smd", nullptr},
+        {"SMD/triangle.smd", nullptr},
+        {"X/BCN_Epileptic.X", "3.3e-4 units off at a finger, on an extent of 3.2 (1.02 times the tolerance)"},
+        {"X/Testwuson.X", "channels keyed only at the start of their take: past the middle of the take the bone is blended towards the next take's pose, where the file holds the first"},
+        {"X/anim_test.x", nullptr},
+        {"glTF2/simple_skin/simple_skin.gltf", nullptr},
+    };
+    int posing = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const Played played = PlayAgainstFile(std::string(testModels) + c.file);
+        ASSERT_TRUE(played.loaded) << played.departure << "\n" << played.printed;
+        if (c.reason == nullptr)
+            EXPECT_EQ("", played.departure);
+        else
+            EXPECT_NE("", played.departure) << "no longer: " << c.reason;
+        posing += played.departure.empty() ? 1 : 0;
+        ModelLibrary::Shutdown();
+    }
+    EXPECT_EQ(49, posing);
+}
