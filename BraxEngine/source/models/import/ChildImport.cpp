@@ -216,7 +216,7 @@ namespace BraxEngine
             {
                 failure.reason = FormatText("The import helper %s could not be started: %s. Models load again once the system allows it.",
                                         ImportHelper::Program().c_str(), std::strerror(result.error));
-                return nullptr;
+                return false;
             }
             // A helper that is not there, or cannot run, stays so: told once,
             // not once for each of the game's hundreds of model requests. An
