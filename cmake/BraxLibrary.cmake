@@ -1,14 +1,18 @@
-# brax_add_library(Name [DEPENDS lib...])
+# brax_add_library(Name [DEPENDS lib...] [SOURCE_DIRS dir...] [EXCLUDE file...])
 # One library per folder: public headers in include/<Name>/, sources in source/
-# (and platform/<system>/ where the library has a platform layer).
+# (and platform/<system>/ where the library has a platform layer). EXCLUDE
+# names sources (relative to the folder) that a library of their own builds.
 function(brax_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCE_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCE_DIRS;EXCLUDE" ${ARGN})
   set(dirs source ${ARG_SOURCE_DIRS})
   set(sources)
   foreach(dir ${dirs})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
     list(APPEND sources ${found})
+  endforeach()
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name}

@@ -1,10 +1,14 @@
 #include "ImportWorker.h"
 
+#include "BuildMessages.h"
 #include "ModelImportSettings.h"
+#include "format/DefinitionFormat.h"
 #include "import/DescriptorIO.h"
 #include "import/NodeDepth.h"
 
-#include <assimp/Exporter.hpp>
+#include <BraxEngine/ModelDefinition.h>
+#include <BraxEngine/ModelLibrary.h>
+
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/scene.h>
@@ -13,7 +17,6 @@
 #include <cstdint>
 #include <exception>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include <signal.h>
@@ -76,77 +79,23 @@ namespace BraxEngine
                    WriteText(output, text, std::char_traits<char>::length(text));
         }
 
-        // The binary format rebuilds every node's parent from the tree. Some
-        // readers give a node another parent, its bone's in the skeleton
-        // (one lists a skeleton's bones flat under one node): those go beside
-        // the blob, as (node, parent) pairs of indices in the tree's order,
-        // a node before its children.
-        std::vector<ImportProtocol::NodeParent> ParentsOutsideTheTree(const aiNode* root)
-        {
-            std::vector<const aiNode*> nodes;
-            std::vector<std::uint32_t> outside;
-            std::vector<std::pair<const aiNode*, const aiNode*>> pending = {{root, nullptr}};
-            while (!pending.empty())
-            {
-                const auto [node, parent] = pending.back();
-                pending.pop_back();
-                if (node->mParent != parent)
-                    outside.push_back(static_cast<std::uint32_t>(nodes.size()));
-                nodes.push_back(node);
-                for (unsigned int index = node->mNumChildren; index-- > 0;)
-                {
-                    if (node->mChildren[index] != nullptr)
-                        pending.emplace_back(node->mChildren[index], node);
-                }
-            }
-            std::vector<ImportProtocol::NodeParent> parents;
-            if (outside.empty())
-                return parents;
-            std::unordered_map<const aiNode*, std::uint32_t> indices;
-            for (std::uint32_t index = 0; index < nodes.size(); ++index)
-                indices.emplace(nodes[index], index);
-            for (std::uint32_t index : outside)
-            {
-                const aiNode* parent = nodes[index]->mParent;
-                const auto found = indices.find(parent);
-                if (parent == nullptr)
-                    parents.push_back({index, ImportProtocol::noParent});
-                else if (found != indices.end())
-                    parents.push_back({index, found->second});
-            }
-            return parents;
-        }
-
-        // The binary format keeps every field the engine reads but the
-        // meshes' names, which the engine's messages use, and the parents
-        // above: they go first.
-        bool WriteScene(int output, const aiScene* scene, const aiExportDataBlob* blob)
-        {
-            const std::uint8_t kind = ImportProtocol::Scene;
-            const std::uint64_t meshCount = scene->mNumMeshes;
-            if (!DescriptorIO::WriteAll(output, &kind, sizeof(kind)) ||
-                !DescriptorIO::WriteAll(output, &meshCount, sizeof(meshCount)))
-                return false;
-            for (unsigned int index = 0; index < scene->mNumMeshes; ++index)
-            {
-                const aiString& name = scene->mMeshes[index]->mName;
-                if (!WriteText(output, name.C_Str(), name.length))
-                    return false;
-            }
-            const std::vector<ImportProtocol::NodeParent> parents = ParentsOutsideTheTree(scene->mRootNode);
-            const std::uint64_t parentCount = parents.size();
-            if (!DescriptorIO::WriteAll(output, &parentCount, sizeof(parentCount)) ||
-                !DescriptorIO::WriteAll(output, parents.data(), parents.size() * sizeof(ImportProtocol::NodeParent)))
-                return false;
-            const std::uint64_t size = blob->size;
-            return DescriptorIO::WriteAll(output, &size, sizeof(size)) &&
-                   DescriptorIO::WriteAll(output, blob->data, blob->size);
-        }
-
         // Made and used once before the helper forks, so that every worker
         // starts from an importer whose readers and steps are already built.
         Assimp::Importer* preparedImporter = nullptr;
-        Assimp::Exporter* preparedExporter = nullptr;
+
+        // The definition the engine's own code builds from the scene, with
+        // what that build said: the worker's bounds cover the build too.
+        bool WriteDefinition(int output, const aiScene* scene)
+        {
+            std::vector<char> answer(1, static_cast<char>(ImportProtocol::Definition));
+            {
+                BuildMessages messages;
+                // Not deleted: the process ends once the answer is written.
+                const ModelDefinition* definition = ModelLibrary::CreateDefinition(scene);
+                DefinitionFormat::Write(definition, messages.Lines(), answer);
+            }
+            return DescriptorIO::WriteAll(output, answer.data(), answer.size());
+        }
 
         bool Import(const std::string& path, int output)
         {
@@ -154,24 +103,13 @@ namespace BraxEngine
             const aiScene* scene = importer.ReadFile(path, ModelImportSettings::importSteps);
             if (scene == nullptr)
                 return WriteFailure(output, importer.GetErrorString());
-            if (scene->mRootNode == nullptr)
-            {
-                const std::uint8_t kind = ImportProtocol::SceneWithoutRoot;
-                return DescriptorIO::WriteAll(output, &kind, sizeof(kind));
-            }
             // The importer read the file by recursion and survived it; the
-            // engine's reader of the scene would not.
+            // build follows chains of bones by recursion, and so does the
+            // engine when it poses them.
             const unsigned int depth = NodeDepth::OfTree(scene->mRootNode);
             if (depth > NodeDepth::deepest)
                 return WriteFailure(output, NodeDepth::TooDeep(depth).c_str());
-            const aiExportDataBlob* blob = preparedExporter->ExportToBlob(scene, "assbin");
-            if (blob == nullptr)
-            {
-                const std::string text = std::string("The imported scene could not be written: ") +
-                                         preparedExporter->GetErrorString();
-                return WriteFailure(output, text.c_str());
-            }
-            return WriteScene(output, scene, blob);
+            return WriteDefinition(output, scene);
         }
     }
 
@@ -193,8 +131,11 @@ namespace BraxEngine
             const aiScene* scene = preparedImporter->ReadFileFromMemory(smallDocument, sizeof(smallDocument) - 1,
                                                                        ModelImportSettings::importSteps, "dae");
             if (scene != nullptr)
-                preparedExporter->ExportToBlob(scene, "assbin");
-            preparedExporter->FreeBlob();
+            {
+                // Its messages, if any, are no one's.
+                BuildMessages messages;
+                delete ModelLibrary::CreateDefinition(scene);
+            }
             preparedImporter->FreeScene();
         }
     }
@@ -203,7 +144,6 @@ namespace BraxEngine
     {
         preparedImporter = new Assimp::Importer();
         preparedImporter->SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, ModelImportSettings::removedComponents);
-        preparedExporter = new Assimp::Exporter();
         ImportSmallDocument();
     }
 

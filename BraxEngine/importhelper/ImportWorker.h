@@ -24,7 +24,7 @@ namespace BraxEngine
     // Runs in a fork of the helper made before its file is asked for: warms
     // the importer's pages while it waits, reads its one request from
     // requests, bounds the process by it, imports the file as the engine
-    // would, and writes the result to output. Never returns: the process
+    // would, builds its definition, and writes the result to output. Never returns: the process
     // exits with 0 once the whole result is written, or when no request
     // comes, and with an ImportProtocol::ExitCode otherwise.
     [[noreturn]] void RunImportWorker(int requests, int output);

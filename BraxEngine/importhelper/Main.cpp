@@ -1,8 +1,8 @@
 // The engine's model import helper. The engine starts it once, with its own
 // process id as the one argument, and asks it for one file at a time over the
-// socket on descriptor 3. Each file is imported in a fork of this process,
-// bounded by the processor time and memory the engine allows it, so that a
-// crash or a runaway import ends that fork only. Forking is safe here, and not
+// socket on descriptor 3. Each file is imported, and its definition built, in
+// a fork of this process, bounded by the processor time and memory the engine
+// allows it, so that a crash or a runaway import ends that fork only. Forking is safe here, and not
 // in the engine, because this program never starts a thread.
 //
 // The helper lives no longer than the engine: it ends, with its worker, when

@@ -1,7 +1,7 @@
+#include "DefinitionComparison.h"
 #include "ModelTestSupport.h"
 
 #include "models/ModelImportSettings.h"
-#include "models/import/ChildImport.h"
 
 #include <BraxCore/Script.h>
 #include <BraxEngine/Bone.h>
@@ -17,9 +17,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,140 +60,15 @@ namespace
         for (uint32_t vertex = 0; vertex < geometry->vertexCount; ++vertex)
             check(geometry->vertices + 14 * vertex);
     }
-
-    template <typename T>
-    bool SameBits(const T& first, const T& second)
-    {
-        return std::memcmp(&first, &second, sizeof(T)) == 0;
-    }
-
-    // The first of count items whose bits differ; count when none does.
-    template <typename T>
-    uint32_t FirstDifference(const T* first, const T* second, uint32_t count)
-    {
-        for (uint32_t index = 0; index < count; ++index)
-        {
-            if (!SameBits(first[index], second[index]))
-                return index;
-        }
-        return count;
-    }
-
-    void ExpectSameGeometry(const VertexArray* helper, const VertexArray* inProcess)
-    {
-        ASSERT_EQ(inProcess->vertexCount, helper->vertexCount);
-        ASSERT_EQ(inProcess->indexCount, helper->indexCount);
-        ASSERT_EQ(inProcess->format.GetSize(), helper->format.GetSize());
-        const uint32_t floats = inProcess->vertexCount * static_cast<uint32_t>(inProcess->format.GetSize());
-        EXPECT_EQ(floats, FirstDifference(helper->vertices, inProcess->vertices, floats)) << "first float that differs";
-        EXPECT_EQ(inProcess->indexCount, FirstDifference(helper->indices, inProcess->indices, inProcess->indexCount))
-            << "first index that differs";
-    }
-
-    void ExpectSameWeights(const MeshBoneWeights* helper, const MeshBoneWeights* inProcess)
-    {
-        ASSERT_EQ(inProcess == nullptr, helper == nullptr);
-        if (inProcess == nullptr)
-            return;
-        ASSERT_EQ(inProcess->count, helper->count);
-        for (uint32_t bone = 0; bone < inProcess->count; ++bone)
-        {
-            const BoneWeights* expected = (*inProcess)[bone];
-            const BoneWeights* actual = (*helper)[bone];
-            EXPECT_STREQ(expected->boneName.c_str(), actual->boneName.c_str());
-            ASSERT_EQ(expected->weights.count, actual->weights.count) << expected->boneName.c_str();
-            for (uint32_t weight = 0; weight < expected->weights.count; ++weight)
-            {
-                EXPECT_EQ(expected->weights[weight].vertexIndex, actual->weights[weight].vertexIndex);
-                EXPECT_TRUE(SameBits(expected->weights[weight].weight, actual->weights[weight].weight));
-            }
-        }
-    }
-
-    void ExpectSameBone(const Bone* helper, const Bone* inProcess)
-    {
-        SCOPED_TRACE(inProcess->name.c_str());
-        EXPECT_STREQ(inProcess->name.c_str(), helper->name.c_str());
-        ASSERT_EQ(inProcess->parent == nullptr, helper->parent == nullptr);
-        if (inProcess->parent != nullptr)
-        {
-            EXPECT_STREQ(inProcess->parent->name.c_str(), helper->parent->name.c_str());
-        }
-        EXPECT_TRUE(SameBits(inProcess->position, helper->position));
-        EXPECT_TRUE(SameBits(inProcess->orientation, helper->orientation));
-        EXPECT_TRUE(SameBits(inProcess->scale, helper->scale));
-        EXPECT_TRUE(SameBits(inProcess->offsetMatrix, helper->offsetMatrix));
-    }
-
-    void ExpectSameKeys(const ChannelKeyMap* helper, const ChannelKeyMap* inProcess)
-    {
-        ASSERT_EQ(inProcess->count, helper->count);
-        for (uint32_t key = 0; key < inProcess->count; ++key)
-        {
-            EXPECT_EQ(inProcess->buffer[key]->key, helper->buffer[key]->key);
-            const auto* expected = dynamic_cast<const TransformAnimationKey*>(inProcess->buffer[key]->value);
-            const auto* actual = dynamic_cast<const TransformAnimationKey*>(helper->buffer[key]->value);
-            ASSERT_NE(nullptr, expected);
-            ASSERT_NE(nullptr, actual);
-            EXPECT_TRUE(SameBits(expected->position, actual->position)) << key;
-            EXPECT_TRUE(SameBits(expected->rotation, actual->rotation)) << key;
-            EXPECT_TRUE(SameBits(expected->scale, actual->scale)) << key;
-        }
-    }
-
-    void ExpectSameDefinitions(const ModelDefinition* helper, const ModelDefinition* inProcess)
-    {
-        ASSERT_EQ(inProcess->vertexArrays.count, helper->vertexArrays.count);
-        ASSERT_EQ(inProcess->meshBoneWeights.count, helper->meshBoneWeights.count);
-        for (uint32_t mesh = 0; mesh < inProcess->vertexArrays.count; ++mesh)
-        {
-            SCOPED_TRACE("mesh " + std::to_string(mesh));
-            ExpectSameGeometry(helper->vertexArrays[mesh], inProcess->vertexArrays[mesh]);
-            ExpectSameWeights(helper->meshBoneWeights[mesh], inProcess->meshBoneWeights[mesh]);
-        }
-
-        ASSERT_EQ(inProcess->bones.count, helper->bones.count);
-        for (uint32_t bone = 0; bone < inProcess->bones.count; ++bone)
-        {
-            EXPECT_STREQ(inProcess->bones.buffer[bone]->key, helper->bones.buffer[bone]->key);
-            ExpectSameBone(helper->bones.buffer[bone]->value, inProcess->bones.buffer[bone]->value);
-        }
-
-        const Animation& expected = inProcess->animation;
-        const Animation& actual = helper->animation;
-        ASSERT_EQ(expected.keyFrames.count, actual.keyFrames.count);
-        for (uint32_t frame = 0; frame < expected.keyFrames.count; ++frame)
-        {
-            EXPECT_TRUE(SameBits(expected.keyFrames.buffer[frame]->key, actual.keyFrames.buffer[frame]->key)) << frame;
-            EXPECT_TRUE(SameBits(expected.keyFrames.buffer[frame]->value.time, actual.keyFrames.buffer[frame]->value.time));
-        }
-        ASSERT_EQ(expected.channelKeyMaps.count, actual.channelKeyMaps.count);
-        ASSERT_EQ(inProcess->channels.count, helper->channels.count);
-        EXPECT_EQ(inProcess->keys.count, helper->keys.count);
-        for (uint32_t channel = 0; channel < expected.channelKeyMaps.count; ++channel)
-        {
-            SCOPED_TRACE("channel " + std::to_string(channel));
-            ChannelKeyMap* expectedKeys = expected.channelKeyMaps[channel];
-            ChannelKeyMap* actualKeys = actual.channelKeyMaps[channel];
-            ExpectSameKeys(actualKeys, expectedKeys);
-            const BraxCore::SearchResult expectedBone = inProcess->channels.Find(expectedKeys);
-            const BraxCore::SearchResult actualBone = helper->channels.Find(actualKeys);
-            ASSERT_TRUE(expectedBone.exists);
-            ASSERT_TRUE(actualBone.exists);
-            EXPECT_STREQ(inProcess->channels.buffer[expectedBone.index]->value->name.c_str(),
-                         helper->channels.buffer[actualBone.index]->value->name.c_str());
-        }
-    }
 }
 
 namespace
 {
-    // The helper hands back the scene that the importer makes in this
-    // process, so the model is built alike either way, to the bit. Both
-    // definitions have their tangents made by the model library, the same
-    // way. The helper's definition is left in the library. The game's
-    // meshes all have names, which its messages use.
-    void ExpectImportedAsInThisProcess(const std::string& path, bool namedMeshes = true)
+    // The helper builds the definition from the scene that the importer
+    // makes in this process too, with the same code, so it is alike either
+    // way, to the bit. Both definitions have their tangents made by the model
+    // library, the same way. The helper's definition is left in the library.
+    void ExpectImportedAsInThisProcess(const std::string& path)
     {
         std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
         ASSERT_NE(nullptr, model);
@@ -206,17 +84,6 @@ namespace
         std::unique_ptr<Model> inProcessModel(ModelLibrary::CreateModel(inProcessDefinition.get()));
         ASSERT_TRUE(inProcessDefinition->tangentsGenerated);
         ExpectSameDefinitions(helperDefinition, inProcessDefinition.get());
-
-        // The binary format drops the meshes' names, which the helper sends beside it.
-        ChildImport::Failure failure;
-        std::unique_ptr<aiScene> helperScene(ChildImport::Import(path.c_str(), failure));
-        ASSERT_NE(nullptr, helperScene) << failure.reason;
-        ASSERT_EQ(scene->mNumMeshes, helperScene->mNumMeshes);
-        for (unsigned int mesh = 0; mesh < scene->mNumMeshes; ++mesh)
-        {
-            EXPECT_EQ(namedMeshes, scene->mMeshes[mesh]->mName.length > 0) << mesh;
-            EXPECT_STREQ(scene->mMeshes[mesh]->mName.C_Str(), helperScene->mMeshes[mesh]->mName.C_Str()) << mesh;
-        }
     }
 }
 
@@ -232,14 +99,62 @@ TEST_F(ModelLibraryTest, EveryModelOfTheDataFolderImportsAsInThisProcess)
     }
 }
 
+// Every file under the folders that BRAX_COMPARE_MODELS names (separated by
+// ':') that loads through the helper has the definition that the importer and
+// the build make in this process: a comparison run once over large
+// collections (the importer's test models, generated levels), not part of the
+// suite.
+TEST_F(ModelLibraryTest, EveryModelOfTheComparedFoldersImportsAsInThisProcess)
+{
+    const char* folders = std::getenv("BRAX_COMPARE_MODELS");
+    if (folders == nullptr)
+        GTEST_SKIP() << "BRAX_COMPARE_MODELS names no folder";
+    std::vector<std::string> files;
+    std::stringstream list(folders);
+    for (std::string folder; std::getline(list, folder, ':');)
+    {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        {
+            if (entry.is_regular_file())
+                files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    unsigned int compared = 0, refused = 0;
+    for (const std::string& path : files)
+    {
+        SCOPED_TRACE(path);
+        // Through the helper first: some of the importer's test files make it
+        // spend gigabytes, which only the helper's bounds stop.
+        std::string printed;
+        testing::internal::CaptureStdout();
+        std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
+        printed = testing::internal::GetCapturedStdout();
+        if (model == nullptr)
+        {
+            // Not a model, refused by a bound, or a scene the engine cannot make a model of.
+            ++refused;
+            ModelLibrary::Shutdown();
+            continue;
+        }
+        model.reset();
+        ExpectImportedAsInThisProcess(path);
+        ++compared;
+        ModelLibrary::Shutdown();
+    }
+    std::printf("%u files, %u loaded and compared (failures above), %u not loaded through the helper\n",
+                static_cast<unsigned int>(files.size()), compared, refused);
+}
+
 // One of the importer's readers lists a skeleton's bones flat under one node
 // and gives each node its parent in the skeleton apart from the tree. The
-// helper sends those parents beside the scene, and the model's bones form the
-// skeleton's chains as they do when the importer runs in this process.
+// model's bones form the skeleton's chains as they do when the importer runs
+// in this process.
 TEST_F(ModelLibraryTest, AnMdlSkeletonKeepsItsChainsThroughTheHelper)
 {
     const std::string path = "/usr/share/assimp/models/MDL/MDL (HL1)/man.mdl";
-    ExpectImportedAsInThisProcess(path, false);
+    ExpectImportedAsInThisProcess(path);
     std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
     ASSERT_NE(nullptr, model);
     const std::pair<const char*, const char*> chains[] = {

@@ -1,6 +1,5 @@
 #include "ColladaTestEdits.h"
 #include "ImportReasons.h"
-#include "SceneShapes.h"
 #include "TestPNG.h"
 
 #include "TestZip.h"
@@ -8,15 +7,19 @@
 #include "models/import/ChildImport.h"
 #include "models/import/ImportHelper.h"
 #include "models/import/ImportProtocol.h"
-#include "models/import/NodeDepth.h"
+#include "models/format/DefinitionFormat.h"
 
+#include <BraxEngine/Bone.h>
 #include <BraxEngine/Model.h>
+#include <BraxEngine/ModelDefinition.h>
+#include <BraxEngine/VertexArray.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -91,52 +94,52 @@ namespace
         return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     }
 
-    template <typename T>
-    void Append(std::string& bytes, const T& value)
+    // What a worker that built a definition sends, then its end: the
+    // answer's bytes, cut to `size` when given.
+    std::string DefinitionAnswer(const ModelDefinition* definition, const std::vector<std::string>& messages,
+                                 std::size_t size = std::string::npos)
     {
-        bytes.append(reinterpret_cast<const char*>(&value), sizeof(value));
-    }
-
-    // A scene in the importer's binary format, as a helper would send it:
-    // a chain of `depth` unnamed nodes, nothing else.
-    std::string NestedSceneBlob(unsigned int depth)
-    {
-        std::string blob = "ASSIMP.binary-dump.";
-        blob.resize(44, ' ');
-        // Version 1.0, then the writer's flags; neither shortened nor compressed.
-        for (uint32_t word : {1u, 0u, 0u, 0x15u})
-            Append(blob, word);
-        blob.resize(512, '\0');
-        // Each node holds its name's length, its transformation and its three
-        // counts, 80 bytes, then its child's chunk of 8 bytes and more.
-        const uint64_t nodeChunks = 88ull * depth;
-        Append(blob, uint32_t(0x1239));
-        Append(blob, static_cast<uint32_t>(7 * 4 + nodeChunks));
-        blob.append(7 * 4, '\0');
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        for (unsigned int level = 0; level < depth; ++level)
-        {
-            Append(blob, uint32_t(0x123c));
-            Append(blob, static_cast<uint32_t>(nodeChunks - 88ull * level - 8));
-            Append(blob, uint32_t(0));
-            Append(blob, identity);
-            Append(blob, uint32_t(level + 1 < depth ? 1 : 0));
-            Append(blob, uint64_t(0));
-        }
-        return blob;
-    }
-
-    // What a worker that imported a scene sends, then its end.
-    std::string SceneAnswer(const std::string& blob, const std::vector<ImportProtocol::NodeParent>& parents = {})
-    {
-        std::string result(1, static_cast<char>(ImportProtocol::Scene));
-        Append(result, uint64_t(0));
-        Append(result, static_cast<uint64_t>(parents.size()));
-        for (const ImportProtocol::NodeParent& parent : parents)
-            Append(result, parent);
-        Append(result, static_cast<uint64_t>(blob.size()));
-        result += blob;
+        std::vector<char> bytes(1, static_cast<char>(ImportProtocol::Definition));
+        DefinitionFormat::Write(definition, messages, bytes);
+        std::string result(bytes.begin(), bytes.end());
+        result = result.substr(0, size);
         return Frame(ImportProtocol::Data, static_cast<uint32_t>(result.size()), result) + Frame(ImportProtocol::End, 0);
+    }
+
+    // A definition of one triangle.
+    std::unique_ptr<ModelDefinition> OneTriangle()
+    {
+        std::unique_ptr<ModelDefinition> definition(new ModelDefinition());
+        VertexArray* geometry = new VertexArray(0, VertexFormat::P3T2N3T3B3);
+        std::vector<float> vertices(3 * 14, 0.0f);
+        vertices[14] = 1.0f;
+        vertices[28 + 1] = 1.0f;
+        const uint32_t indices[] = {0, 1, 2};
+        EXPECT_TRUE(geometry->SetVertexData(3, vertices.data()));
+        EXPECT_TRUE(geometry->SetIndexData(3, indices));
+        definition->vertexArrays.PushBack(geometry);
+        definition->materials.PushBack(nullptr);
+        definition->meshBoneWeights.PushBack(nullptr);
+        return definition;
+    }
+
+    // The triangle with a chain of `length` bones, each the child of the one before.
+    std::unique_ptr<ModelDefinition> TriangleWithChain(unsigned int length)
+    {
+        std::unique_ptr<ModelDefinition> definition = OneTriangle();
+        Bone* parent = nullptr;
+        for (unsigned int index = 0; index < length; ++index)
+        {
+            char name[16];
+            std::snprintf(name, sizeof(name), "B%05u", index);
+            Bone* bone = new Bone();
+            bone->name.Assign(name, static_cast<int32_t>(std::strlen(name)));
+            definition->bones.Add(name, bone);
+            if (parent != nullptr)
+                parent->AttachChild(bone);
+            parent = bone;
+        }
+        return definition;
     }
 
     // The real helper, back in place, imports the file again.
@@ -210,8 +213,8 @@ TEST_F(ImportHelperTest, AWorkerThatEndedBadlyIsReportedByHowItEnded)
         {"unable to set its bounds", ended(ImportProtocol::LimitsNotSet << 8), "The import process could not set its bounds."},
         {"exited with a code of its own", ended(42 << 8), "The import process ended with code 42."},
         {"exited well with a result of an unknown kind", Frame(ImportProtocol::Data, 1, "X") + ended(0),
-         "The import process sent a malformed result."},
-        {"exited well without a result", ended(0), "The import process sent a malformed result."},
+         "The import process sent a malformed result: it is of no kind the engine knows."},
+        {"exited well without a result", ended(0), "The import process sent a malformed result: it is empty."},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -247,44 +250,60 @@ TEST_F(ImportHelperTest, AHelperThatNeverAnswersIsStoppedByTheWallClock)
     ExpectTheBuiltHelperLoads(TestModelPath("static-two-meshes.dae"));
 }
 
-// A scene nested deeper than the engine follows is refused before the
-// importer's reader, which recurses once a level, reads it: a helper of
-// another build must not crash the engine either. What the blob says of its
-// nesting is checked against the chunks' sizes, and so are the parents sent
-// beside it, which the engine follows by recursion too.
-TEST_F(ImportHelperTest, AHelpersSceneIsReadBackOnlyWhenTheEngineCanFollowIt)
+// The helper's answer is the definition, read by the engine's own reader,
+// and the messages of its build, which the engine posts in order as if the
+// build had run in its process. An answer the reader refuses is no model.
+TEST_F(ImportHelperTest, AHelpersAnswerIsTheDefinitionWithItsMessages)
 {
     const std::string path = TestModelPath("static-two-meshes.dae");
-    std::string compressed = NestedSceneBlob(3);
-    compressed[62] = 1;
-    std::string overrun = NestedSceneBlob(3);
-    // The root's chunk ends within its child's.
-    overrun.replace(512 + 8 + 28 + 4, 4, std::string("\x58\0\0\0", 4));
-    const char malformed[] = "The import process sent a malformed result.";
+    const std::unique_ptr<ModelDefinition> triangle = OneTriangle();
+    const std::unique_ptr<ModelDefinition> deepest = TriangleWithChain(1000);
+    const std::unique_ptr<ModelDefinition> tooDeep = TriangleWithChain(1001);
+    std::vector<char> whole;
+    DefinitionFormat::Write(triangle.get(), {"first", "second"}, whole);
+    const std::string malformed = "The import process sent a malformed result: ";
     struct Case
     {
         const char* name;
         std::string answer;
-        std::string reason;   // empty: loads
+        uint32_t meshes;       // loaded with as many meshes
+        std::string printed;   // loaded: the lines printed; refused: the start of the reason
     };
     const Case cases[] = {
-        {"nodes 7,000 deep", SceneAnswer(NestedSceneBlob(7000)), NodeDepth::TooDeep(7000)},
-        {"nodes 1,001 deep", SceneAnswer(NestedSceneBlob(1001)), NodeDepth::TooDeep(1001)},
-        {"nodes 1,000 deep", SceneAnswer(NestedSceneBlob(1000)), ""},
-        {"a compressed scene", SceneAnswer(compressed), malformed},
-        {"a node whose chunk ends before its child's", SceneAnswer(overrun), malformed},
-        {"two nodes each other's parent", SceneAnswer(NestedSceneBlob(3), {{1, 2}, {2, 1}}), NodeDepth::TooDeep(1001)},
-        {"a parent past the nodes", SceneAnswer(NestedSceneBlob(3), {{1, 3}}), malformed},
+        {"a triangle", DefinitionAnswer(triangle.get(), {"first", "second"}), 1, "first\nsecond\n"},
+        {"a scene without a root node", DefinitionAnswer(nullptr, {"said"}), 0,
+         "said\nError creating model info for " + path + ": \n"},
+        {"a triangle cut short", DefinitionAnswer(triangle.get(), {"first", "second"}, whole.size() - 1), 0, malformed},
+        {"only the kind", DefinitionAnswer(triangle.get(), {}, 1), 0, malformed},
+        // The engine poses bones by recursion: the worker never nests them deeper.
+        {"a chain of 1,000 bones", DefinitionAnswer(deepest.get(), {}), 1, ""},
+        {"a chain of 1,001 bones", DefinitionAnswer(tooDeep.get(), {}), 0,
+         malformed + "a chain of bones is deeper than the engine follows."},
     };
     int index = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ImportHelper::SetProgram(WriteStandIn(("blob-helper" + std::to_string(index++)).c_str(), c.answer));
+        ImportHelper::SetProgram(WriteStandIn(("answer-helper" + std::to_string(index++)).c_str(), c.answer));
         std::string printed;
         std::unique_ptr<Model> model = LoadPrinting(path, printed);
-        EXPECT_EQ(c.reason, ImportErrorReason(printed, path));
-        EXPECT_EQ(c.reason.empty(), model != nullptr);
+        if (c.meshes > 0)
+        {
+            ASSERT_NE(nullptr, model) << printed;
+            EXPECT_EQ(c.meshes, model->meshes.count);
+            EXPECT_EQ(c.printed, printed);
+        }
+        else if (c.printed.rfind(malformed, 0) == 0)
+        {
+            EXPECT_EQ(nullptr, model);
+            EXPECT_EQ(0u, ImportErrorReason(printed, path).rfind(c.printed, 0)) << printed;
+            EXPECT_GT(ImportErrorReason(printed, path).size(), malformed.size()) << printed;
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, model);
+            EXPECT_EQ(c.printed, printed);
+        }
         model.reset();
         ModelLibrary::Shutdown();
     }
@@ -301,11 +320,7 @@ TEST_F(ImportHelperTest, ARefusalOfTheFileIsRememberedWhileTheFileIsUnchanged)
     const std::string ended = Frame(ImportProtocol::End, SIGSEGV);
     const std::string importerError = std::string(1, static_cast<char>(ImportProtocol::Failure)) +
                                       std::string("\x0f\0\0\0\0\0\0\0", 8) + "Not a COLLADA.!";
-    // 24 million vertices to build, far past what a file of a few KB may cost the engine.
-    const std::string costlyScene = SceneShapes::Assbin(
-        SceneShapes::Scene({SceneShapes::Strip(6000)}, SceneShapes::Naming("root", 4000)).get(),
-        TestFilePath("costly-scene.assbin"), false);
-    ASSERT_NE("", costlyScene);
+    const std::unique_ptr<ModelDefinition> triangle = OneTriangle();
     struct Case
     {
         const char* name;
@@ -316,12 +331,12 @@ TEST_F(ImportHelperTest, ARefusalOfTheFileIsRememberedWhileTheFileIsUnchanged)
         {"a worker that faulted", ended, true},
         {"the importer's own error", Frame(ImportProtocol::Data, 24, importerError) + Frame(ImportProtocol::End, 0), true},
         {"a memory bound passed", Frame(ImportProtocol::End, ImportProtocol::OutOfMemory << 8), true},
-        {"a scene too deep", SceneAnswer(NestedSceneBlob(1001)), true},
-        {"a scene past what the engine may build", SceneAnswer(costlyScene), true},
+        {"a processor bound passed", Frame(ImportProtocol::End, SIGPROF), true},
         {"a worker killed from outside", Frame(ImportProtocol::End, SIGKILL), false},
         {"a worker that could not set its bounds", Frame(ImportProtocol::End, ImportProtocol::LimitsNotSet << 8), false},
         {"no worker", Frame(ImportProtocol::NoWorker, EAGAIN), false},
         {"a malformed result", Frame(ImportProtocol::End, 0), false},
+        {"a definition cut short", DefinitionAnswer(triangle.get(), {}, 20), false},
     };
     int index = 0;
     for (const Case& c : cases)

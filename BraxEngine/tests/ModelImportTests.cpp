@@ -294,7 +294,7 @@ TEST_F(ModelLibraryTest, IndicesPastWhatTheSceneHoldsAreNotFollowed)
     ASSERT_NE(nullptr, boneWeights);
     ASSERT_EQ(1u, boneWeights->count);
     const BoneWeights* weights = (*boneWeights)[0];
-    EXPECT_STREQ("Bone", weights->boneName.c_str());
+    EXPECT_STREQ("Bone", weights->bone->name.c_str());
     ASSERT_EQ(2u, weights->weights.count);
     EXPECT_EQ(0u, weights->weights[0].vertexIndex);
     EXPECT_EQ(1.0f, weights->weights[0].weight);

@@ -26,4 +26,10 @@ namespace BraxEngine
 
     // Every error of the engine and the game is an ordinary log line.
     void PostError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    // While a capture is set, every line goes to it alone, not to the log nor
+    // to standard output: the import helper's worker sends the lines of its
+    // build to the engine, which logs them. Null ends the capture. Set it
+    // while no other thread writes lines.
+    void CaptureLines(void (*capture)(const char* line));
 }

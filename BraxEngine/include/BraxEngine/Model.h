@@ -6,6 +6,7 @@
 #include <BraxEngine/Animation.h>
 #include <BraxEngine/Mesh.h>
 
+#include <unordered_map>
 #include <vector>
 
 namespace BraxEngine
@@ -47,7 +48,10 @@ namespace BraxEngine
         double playbackSpeed;
 
     private:
-        Bone* FindBone(const char* name) const;
+        // The model's copy of a definition's bone, made by CopyBones; null
+        // for a bone it did not copy.
+        Bone* CopyOf(const Bone* definitionBone) const;
+        std::unordered_map<const Bone*, Bone*> copiedBones;
         // The bone of every channel, found in channels when the channel list
         // changes (CopyAnimation makes both), so that a frame costs no search
         // per channel.

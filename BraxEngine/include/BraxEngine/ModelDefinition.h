@@ -2,7 +2,6 @@
 
 #include <BraxCore/Dictionary.h>
 #include <BraxCore/Map.h>
-#include <BraxCore/String.h>
 #include <BraxCore/Vector.h>
 #include <BraxEngine/Animation.h>
 
@@ -20,10 +19,12 @@ namespace BraxEngine
         float weight;
     };
 
-    // The vertices one bone moves in one mesh.
+    // The vertices one bone moves in one mesh. The bone belongs to the
+    // definition's bones: naming it by pointer keeps an entry's size its own,
+    // however long the bone's name.
     struct BoneWeights
     {
-        BraxCore::String boneName;
+        Bone* bone;
         BraxCore::Vector<VertexWeight> weights;
     };
 
@@ -55,5 +56,10 @@ namespace BraxEngine
         BraxCore::Map<ChannelKeyMap*, Bone*> channels;
         BraxCore::Vector<AnimationKey*> keys;
         bool tangentsGenerated;
+
+        // Deletes a material of materials: the materials library is the
+        // engine's, above the building of definitions, and installs this when
+        // it makes its first material.
+        static void (*deleteMaterial)(Material* material);
     };
 }

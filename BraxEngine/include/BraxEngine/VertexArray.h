@@ -18,7 +18,7 @@ namespace BraxEngine
     public:
         // Usage is the GL hint: 0 static, 1 dynamic, 2 stream.
         VertexArray(int usage, const VertexFormat& format);
-        // Hands the GL buffers to the renderer's deletion list, then frees both arrays.
+        // Hands the GL buffers, if any, to the renderer's deletion list, then frees both arrays.
         ~VertexArray();
 
         VertexArray(const VertexArray&) = delete;
@@ -58,5 +58,10 @@ namespace BraxEngine
         BufferRecord* rendererData;
         bool verticesChanged;
         bool indicesChanged;
+
+        // Told of an array being deleted that has GL buffers, which only the
+        // renderer makes: it installs this when it makes the first. Vertex
+        // arrays are also built where there is no renderer (the import helper).
+        static void (*onDeletedWithBuffers)(VertexArray* vertexArray);
     };
 }

@@ -59,8 +59,15 @@ namespace BraxEngine
             return text;
         }
 
+        void (*lineCapture)(const char* line) = nullptr;
+
         void WriteLine(const char* text)
         {
+            if (lineCapture != nullptr)
+            {
+                lineCapture(text);
+                return;
+            }
             if (engineLog != nullptr)
                 engineLog->Write("%s", text);
             std::printf("%s\n", text);
@@ -103,6 +110,11 @@ namespace BraxEngine
         BraxCore::RemoveErrorHandler(&coreErrorsToLog);
         delete engineLog;
         engineLog = nullptr;
+    }
+
+    void CaptureLines(void (*capture)(const char* line))
+    {
+        lineCapture = capture;
     }
 
     void Log(const char* format, ...)

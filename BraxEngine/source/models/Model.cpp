@@ -36,10 +36,10 @@ namespace BraxEngine
         // The animation deletes the channel key maps.
     }
 
-    Bone* Model::FindBone(const char* name) const
+    Bone* Model::CopyOf(const Bone* definitionBone) const
     {
-        BraxCore::SearchResult found = this->bones.Find(name);
-        return found.exists ? this->bones.buffer[found.index]->value : nullptr;
+        const auto found = this->copiedBones.find(definitionBone);
+        return found != this->copiedBones.end() ? found->second : nullptr;
     }
 
     Mesh* Model::AttachMesh(VertexArray* geometry, Material* material)
@@ -57,9 +57,9 @@ namespace BraxEngine
         for (uint32_t index = 0; index < boneWeights->count; ++index)
         {
             const BoneWeights* entry = boneWeights->buffer[index];
-            Bone* bone = FindBone(entry->boneName.c_str());
+            Bone* bone = CopyOf(entry->bone);
             if (bone == nullptr)
-                continue;  // the definition only lists bones it made, so this is a copy that lost one
+                continue;  // a bone that CopyBones did not copy
             mesh->AddBoneWeights(bone, entry->weights.count, entry->weights.buffer);
         }
         return mesh;
@@ -68,7 +68,8 @@ namespace BraxEngine
     void Model::CopyBones(const BraxCore::Dictionary<Bone*>& definitionBones)
     {
         std::vector<BraxCore::DictionaryItem<Bone*>> copies(definitionBones.count);
-        std::unordered_map<const Bone*, Bone*> copyOf;
+        std::unordered_map<const Bone*, Bone*>& copyOf = this->copiedBones;
+        copyOf.clear();
         copyOf.reserve(definitionBones.count);
         for (uint32_t index = 0; index < definitionBones.count; ++index)
         {
@@ -109,7 +110,7 @@ namespace BraxEngine
             BraxCore::SearchResult found = definitionChannels.Find(original);
             if (!found.exists)
                 continue;
-            Bone* bone = FindBone(definitionChannels.buffer[found.index]->value->name.c_str());
+            Bone* bone = CopyOf(definitionChannels.buffer[found.index]->value);
             if (bone == nullptr)
                 continue;
             keyItems.clear();

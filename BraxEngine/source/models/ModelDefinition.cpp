@@ -3,11 +3,6 @@
 #include <BraxEngine/Bone.h>
 #include <BraxEngine/VertexArray.h>
 
-#if __has_include(<BraxEngine/Material.h>)
-#include <BraxEngine/Material.h>
-#define BRAXENGINE_MODELS_HAVE_MATERIAL 1
-#endif
-
 namespace BraxEngine
 {
     MeshBoneWeights::~MeshBoneWeights()
@@ -16,6 +11,8 @@ namespace BraxEngine
             delete this->buffer[index];
     }
 
+    void (*ModelDefinition::deleteMaterial)(Material* material) = nullptr;
+
     ModelDefinition::ModelDefinition() : tangentsGenerated(false) {}
 
     ModelDefinition::~ModelDefinition()
@@ -23,10 +20,11 @@ namespace BraxEngine
         // The vertex arrays queue their GL buffers for deletion on the main thread.
         for (uint32_t index = 0; index < this->vertexArrays.count; ++index)
             delete this->vertexArrays.buffer[index];
-#ifdef BRAXENGINE_MODELS_HAVE_MATERIAL
         for (uint32_t index = 0; index < this->materials.count; ++index)
-            delete this->materials.buffer[index];
-#endif
+        {
+            if (this->materials.buffer[index] != nullptr && deleteMaterial != nullptr)
+                deleteMaterial(this->materials.buffer[index]);
+        }
         for (uint32_t index = 0; index < this->meshBoneWeights.count; ++index)
             delete this->meshBoneWeights.buffer[index];
         for (uint32_t index = 0; index < this->bones.count; ++index)

@@ -268,24 +268,58 @@ namespace BraxEngine
             return bone;
         }
 
-        // Weights the mesh's verdict found unusable are left out; it reported them.
-        MeshBoneWeights* ImportBoneWeights(const aiScene* scene, const aiMesh* mesh, ModelDefinition* definition)
+        // A mesh's skeleton bones and the weights by which they move it,
+        // found once however many nodes name the mesh: each (node, mesh) pair
+        // gets its own copy of what is usable, and the file's names and its
+        // unusable weights are not looked at again.
+        struct MeshSkin
         {
-            MeshBoneWeights* list = new MeshBoneWeights();
+            struct SkinBone
+            {
+                Bone* bone;
+                glm::mat4 offsetMatrix;
+                std::vector<VertexWeight> weights;
+            };
+            std::vector<SkinBone> bones;
+        };
+
+        // Weights the mesh's verdict found unusable are left out; it reported them.
+        MeshSkin ResolveMeshSkin(const aiScene* scene, const aiMesh* mesh, ModelDefinition* definition)
+        {
+            MeshSkin skin;
             for (unsigned int index = 0; index < mesh->mNumBones; ++index)
             {
                 const aiBone* meshBone = mesh->mBones[index];
                 Bone* bone = GetMeshBone(scene, definition, meshBone);
                 if (bone == nullptr)
                     continue;
-                BoneWeights* entry = new BoneWeights();
-                entry->boneName = bone->name;
+                MeshSkin::SkinBone entry{bone, bone->offsetMatrix, {}};
                 for (unsigned int weight = 0; weight < meshBone->mNumWeights; ++weight)
                 {
                     const aiVertexWeight& pair = meshBone->mWeights[weight];
                     if (pair.mVertexId < mesh->mNumVertices && std::isfinite(pair.mWeight))
-                        entry->weights.PushBack(VertexWeight{pair.mVertexId, pair.mWeight});
+                        entry.weights.push_back(VertexWeight{pair.mVertexId, pair.mWeight});
                 }
+                skin.bones.push_back(std::move(entry));
+            }
+            return skin;
+        }
+
+        MeshBoneWeights* ImportBoneWeights(const MeshSkin& skin)
+        {
+            MeshBoneWeights* list = new MeshBoneWeights();
+            list->Reserve(static_cast<uint32_t>(skin.bones.size()));
+            for (const MeshSkin::SkinBone& skinBone : skin.bones)
+            {
+                // The last mesh to list a bone decides its offset, in the order
+                // of the pairs, as if each pair had looked its bones up afresh.
+                skinBone.bone->offsetMatrix = skinBone.offsetMatrix;
+                BoneWeights* entry = new BoneWeights();
+                entry->bone = skinBone.bone;
+                entry->weights.Resize(static_cast<uint32_t>(skinBone.weights.size()));
+                if (!skinBone.weights.empty())
+                    std::memcpy(entry->weights.buffer, skinBone.weights.data(),
+                                sizeof(VertexWeight) * skinBone.weights.size());
                 list->PushBack(entry);
             }
             return list;
@@ -371,8 +405,31 @@ namespace BraxEngine
             static constexpr bool needsTransforms = true;
 
             Builder(const aiScene* scene, ModelDefinition* definition)
-                : scene(scene), definition(definition), verdicts(scene)
+                : scene(scene), definition(definition), verdicts(scene), skins(scene->mNumMeshes),
+                  unplaced(scene->mNumMeshes)
             {
+            }
+
+            // A mesh placed where no float can say by many nodes is told of
+            // once, with their number, once the walk is done.
+            void ReportUnplacedMeshes() const
+            {
+                for (unsigned int meshIndex = 0; meshIndex < this->unplaced.size(); ++meshIndex)
+                {
+                    const Unplaced& entry = this->unplaced[meshIndex];
+                    if (entry.pairs == 0)
+                        continue;
+                    const aiMesh* mesh = this->verdicts.Mesh(meshIndex);
+                    if (entry.pairs == 1)
+                        PostError("ModelLibrary::ProcessNode() - Mesh %s has a position or normal that is not finite "
+                                  "where node %s places it, skipped.",
+                                  mesh->mName.C_Str(), entry.firstNode->mName.C_Str());
+                    else
+                        PostError("ModelLibrary::ProcessNode() - Mesh %s has a position or normal that is not finite "
+                                  "where nodes place it %llu times (first node %s), skipped there.",
+                                  mesh->mName.C_Str(), static_cast<unsigned long long>(entry.pairs),
+                                  entry.firstNode->mName.C_Str());
+                }
             }
 
             // A node placed where no float can say places every mesh below it
@@ -408,22 +465,35 @@ namespace BraxEngine
                 {
                     if (finite)
                         PostError("ModelLibrary::ProcessNode() - Mesh %s is too large, skipped.", mesh->mName.C_Str());
-                    else
-                        PostError("ModelLibrary::ProcessNode() - Mesh %s has a position or normal that is not finite "
-                                  "where node %s places it, skipped.",
-                                  mesh->mName.C_Str(), node->mName.C_Str());
+                    else if (this->unplaced[meshIndex].pairs++ == 0)
+                        this->unplaced[meshIndex].firstNode = node;
                     return;
                 }
                 this->definition->vertexArrays.PushBack(geometry);
                 this->definition->materials.PushBack(nullptr);
-                this->definition->meshBoneWeights.PushBack(
-                    mesh->HasBones() ? ImportBoneWeights(this->scene, mesh, this->definition) : nullptr);
+                MeshBoneWeights* boneWeights = nullptr;
+                if (mesh->HasBones())
+                {
+                    std::unique_ptr<MeshSkin>& skin = this->skins[meshIndex];
+                    if (skin == nullptr)
+                        skin = std::make_unique<MeshSkin>(ResolveMeshSkin(this->scene, mesh, this->definition));
+                    boneWeights = ImportBoneWeights(*skin);
+                }
+                this->definition->meshBoneWeights.PushBack(boneWeights);
             }
 
         private:
+            struct Unplaced
+            {
+                std::uint64_t pairs = 0;
+                const aiNode* firstNode = nullptr;
+            };
+
             const aiScene* scene;
             ModelDefinition* definition;
             MeshVerdicts verdicts;
+            std::vector<std::unique_ptr<MeshSkin>> skins;
+            std::vector<Unplaced> unplaced;
         };
 
         void ReportSkippedKeys(const aiNodeAnim* channel, const SkippedKeys& skipped, const char* why)
@@ -586,5 +656,6 @@ namespace BraxEngine
             scope.reset(new ImportScope(scene, definition));
         Builder builder(scene, definition);
         WalkNodes(node, parentTransform, builder);
+        builder.ReportUnplacedMeshes();
     }
 }

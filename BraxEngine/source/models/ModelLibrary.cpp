@@ -1,6 +1,5 @@
 #include <BraxEngine/ModelLibrary.h>
 
-#include "ModelCost.h"
 #include "RefusedFiles.h"
 #include "import/ChildImport.h"
 #include "import/ImportHelper.h"
@@ -11,8 +10,6 @@
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/VertexArray.h>
-
-#include <assimp/scene.h>
 
 #include <glm/geometric.hpp>
 
@@ -62,10 +59,11 @@ namespace BraxEngine
             return nullptr;
         }
 
+        // The helper imports the file and builds its definition, bounded as
+        // the file's size allows: the engine only reads the answer.
         ChildImport::Failure failure;
-        ChildImport::Sizes sizes;
-        aiScene* scene = ChildImport::Import(fileName, failure, &sizes);
-        if (scene == nullptr)
+        DefinitionFormat::Answer answer;
+        if (!ChildImport::Import(fileName, answer, failure))
         {
             // No reason: one told before for every load (a missing helper).
             if (!failure.reason.empty())
@@ -74,17 +72,10 @@ namespace BraxEngine
                 refusals.Remember(fileName, version, failure.reason);
             return nullptr;
         }
-        // The engine's own work on the scene is bounded as the importer's was.
-        std::string refusal;
-        if (!ModelCost::Check(scene, sizes.file, sizes.counted, refusal))
-        {
-            delete scene;
-            PostError("Error importing %s: %s", fileName, refusal.c_str());
-            refusals.Remember(fileName, version, refusal);
-            return nullptr;
-        }
-        ModelDefinition* definition = CreateDefinition(scene);
-        delete scene;
+        // What the build said, as if it had run here.
+        for (const std::string& message : answer.messages)
+            PostError("%s", message.c_str());
+        ModelDefinition* definition = answer.definition.release();
         if (definition == nullptr)
         {
             // The import itself succeeded, so the importer has no error to tell.

@@ -63,10 +63,7 @@ namespace BraxEngine
             {
                 const aiBone* bone = mesh->mBones != nullptr ? mesh->mBones[index] : nullptr;
                 // What the bones before it said no longer matters.
-                const auto refuse = [&verdict](const std::string& message) {
-                    verdict.messages.assign(1, message);
-                    verdict.validWeights = 0;
-                };
+                const auto refuse = [&verdict](const std::string& message) { verdict.messages.assign(1, message); };
                 if (bone == nullptr || (bone->mNumWeights > 0 && bone->mWeights == nullptr))
                     return refuse(FormatText("ModelLibrary::ProcessNode() - Mesh %s has a bone that is missing, skipped.",
                                          mesh->mName.C_Str()));
@@ -78,13 +75,8 @@ namespace BraxEngine
                 for (unsigned int weight = 0; weight < bone->mNumWeights; ++weight)
                 {
                     const aiVertexWeight& pair = bone->mWeights[weight];
-                    if (pair.mVertexId < mesh->mNumVertices && std::isfinite(pair.mWeight))
-                    {
-                        ++verdict.validWeights;
-                        continue;
-                    }
                     // One message for each bone: the rest of its kind say nothing new.
-                    if (reported)
+                    if ((pair.mVertexId < mesh->mNumVertices && std::isfinite(pair.mWeight)) || reported)
                         continue;
                     reported = true;
                     if (pair.mVertexId >= mesh->mNumVertices)

@@ -27,8 +27,6 @@ namespace BraxEngine
         // posted by the build, once.
         std::vector<std::string> messages;
         bool messagesPosted = false;
-        // Bone weights whose vertex is one of the mesh's and whose value is finite.
-        std::uint64_t validWeights = 0;
     };
 
     // The verdicts of a scene's meshes, each made when a node first names it.
@@ -48,9 +46,8 @@ namespace BraxEngine
         std::vector<MeshVerdict> verdicts;
     };
 
-    // The one walk of a node tree that both counts what a scene will cost the
-    // engine and builds it, so that the two cannot drift apart: a node before
-    // its children, children in order, without recursion. The visitor has
+    // The walk of a node tree that builds it: a node before its children,
+    // children in order, without recursion. The visitor has
     //   static constexpr bool needsTransforms;
     //   bool Node(const aiNode*, const aiMatrix4x4& world, unsigned int depth)  false: skip it and below
     //   void Pair(const aiNode*, unsigned int meshIndex, const aiMatrix4x4& world, const aiMatrix3x3& normals)

@@ -2,7 +2,6 @@
 
 #include <BraxEngine/Log.h>
 #include <BraxEngine/MeshBuilder.h>
-#include <BraxEngine/Renderer.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -58,9 +57,12 @@ namespace BraxEngine
     {
     }
 
+    void (*VertexArray::onDeletedWithBuffers)(VertexArray* vertexArray) = nullptr;
+
     VertexArray::~VertexArray()
     {
-        Renderer::OnVertexArrayDeleted(this);
+        if (this->rendererData != nullptr && onDeletedWithBuffers != nullptr)
+            onDeletedWithBuffers(this);
         std::free(this->vertices);
         std::free(this->indices);
     }

@@ -2,16 +2,15 @@
 // that ModelLibrary::LoadFromFile imports through the import helper, as the
 // game would. A crash or sanitizer report of the engine is a finding, and so
 // is a load that outlasts the engine's wall-clock backstop or a worker that
-// spent more processor time than its bound and still delivered a scene. The
-// worker's memory is its own bound's business; libFuzzer's -rss_limit_mb
-// guards the engine's. The engine counts a scene before it builds it, so a
-// load also fails when it built more than it counted, when it loaded a scene
-// whose count costs more than the bounds allow, or when a value that is not
-// finite reached the definition's vertices or bones.
+// spent more processor time than its bound and still delivered a definition.
+// The worker's memory is its own bound's business; libFuzzer's -rss_limit_mb
+// guards the engine's. A load also fails when a value that is not finite
+// reached the definition's vertices, weights or bones, and when the engine's
+// reader refused the answer of our own helper: the helper writes nothing
+// that the reader may refuse.
 
 #include "ColladaFuzzInput.h"
 
-#include "ModelCost.h"
 #include "import/ArchiveContent.h"
 #include "import/ImportBounds.h"
 
@@ -20,6 +19,7 @@
 #include <BraxEngine/VertexArray.h>
 
 #include <BraxEngine/GarbageCollector.h>
+#include <BraxEngine/Log.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/ModelLibrary.h>
@@ -139,71 +139,47 @@ namespace
         return true;
     }
 
-    // What the load built past what the engine counted before building, or
-    // a value that is not finite in the definition; empty when neither.
-    std::string BuiltPastCount(const BraxEngine::ModelDefinition& definition, const BraxEngine::Model& model)
+    // A value that is not finite in the definition; empty when there is none.
+    std::string NotFinite(const BraxEngine::ModelDefinition& definition)
     {
         using namespace BraxEngine;
-        const ModelCost::Count& count = ModelCost::LastCount();
-        ModelCost::Count built;
-        built.meshes = definition.vertexArrays.count;
         bool finite = true;
         for (uint32_t index = 0; index < definition.vertexArrays.count; ++index)
         {
             const VertexArray* geometry = definition.vertexArrays.buffer[index];
-            built.vertices += geometry->vertexCount;
-            built.indices += geometry->indexCount;
             if (geometry->vertices != nullptr)
                 finite = finite && Finite(geometry->vertices,
                                           static_cast<std::size_t>(geometry->vertexCount) * geometry->format.GetSize());
             const MeshBoneWeights* boneWeights = definition.meshBoneWeights.buffer[index];
             for (uint32_t bone = 0; boneWeights != nullptr && bone < boneWeights->count; ++bone)
             {
-                ++built.meshBones;
                 const BoneWeights* weights = boneWeights->buffer[bone];
-                built.weights += weights->weights.count;
                 for (uint32_t weight = 0; weight < weights->weights.count; ++weight)
                     finite = finite && std::isfinite(weights->weights.buffer[weight].weight);
             }
         }
-        for (uint32_t index = 0; index < model.meshes.count; ++index)
-        {
-            const Mesh* mesh = model.meshes.buffer[index];
-            if (mesh->skinning == nullptr)
-                continue;
-            ++built.skinnedMeshes;
-            built.skinnedVertices += mesh->skinning->skinnedGeometry[0]->vertexCount;
-            built.skinnedIndices += mesh->skinning->skinnedGeometry[0]->indexCount;
-        }
-        built.bones = definition.bones.count;
         for (uint32_t index = 0; index < definition.bones.count; ++index)
         {
             const Bone* bone = definition.bones.buffer[index]->value;
             finite = finite && Finite(&bone->position[0], 3) && Finite(&bone->orientation[0], 4) &&
                      Finite(&bone->scale[0], 3) && Finite(&bone->offsetMatrix[0][0], 16);
         }
-        built.keys = definition.keys.count;
+        return finite ? std::string() : "A vertex, weight or bone of the definition is not finite.";
+    }
 
-        std::string past;
-        const auto compare = [&past](const char* what, std::uint64_t made, std::uint64_t counted) {
-            if (made > counted)
-                past += std::string(" ") + what + " " + std::to_string(made) + " of " + std::to_string(counted) + ";";
-        };
-        compare("meshes", built.meshes, count.meshes);
-        compare("vertices", built.vertices, count.vertices);
-        compare("indices", built.indices, count.indices);
-        compare("mesh bones", built.meshBones, count.meshBones);
-        compare("weights", built.weights, count.weights);
-        compare("skinned meshes", built.skinnedMeshes, count.skinnedMeshes);
-        compare("skinned vertices", built.skinnedVertices, count.skinnedVertices);
-        compare("skinned indices", built.skinnedIndices, count.skinnedIndices);
-        compare("bones", built.bones, count.bones);
-        compare("keys", built.keys, count.keys);
-        if (!past.empty())
-            past = "The load built more than it counted:" + past;
-        if (!finite)
-            past += " A vertex, weight or bone of the definition is not finite.";
-        return past;
+    // The engine's lines of the load: looked through for a refused answer,
+    // and shown when reproducing. The importer's own errors may quote the
+    // file, which may hold anything: only the engine's whole message counts.
+    std::string refusalOfAnswer;
+    std::string refusedAnswer;
+
+    void OnLine(const char* line)
+    {
+        if (verbose)
+            std::fprintf(stderr, "%s\n", line);
+        if (refusedAnswer.empty() && !refusalOfAnswer.empty() &&
+            std::strncmp(line, refusalOfAnswer.c_str(), refusalOfAnswer.size()) == 0)
+            refusedAnswer = line;
     }
 
     // Every input must really be imported: the cache knows the file by its
@@ -224,6 +200,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     verbose = std::getenv("MODEL_FUZZ_VERBOSE") != nullptr;
+    BraxEngine::CaptureLines(OnLine);
     return 0;
 }
 
@@ -239,6 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     pid_t helperBefore = -1, helperAfter = -1;
     std::uint64_t reapedBefore = 0, reapedAfter = 0;
+    refusalOfAnswer = "Error importing " + path + ": The import process sent a malformed result: ";
     const bool before = workerTime.Read(helperBefore, reapedBefore);
     const auto start = std::chrono::steady_clock::now();
     BraxEngine::Model* model = BraxEngine::ModelLibrary::LoadFromFile(path.c_str());
@@ -258,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (loaded)
             std::fprintf(stderr, "Load: %u meshes, %u bones", model->meshes.count, model->bones.count);
         else
-            std::fprintf(stderr, "Load: failed (the engine's message is on standard output)");
+            std::fprintf(stderr, "Load: failed");
         std::fprintf(stderr, " in %" PRIu64 " ms", milliseconds);
         if (timed)
             std::fprintf(stderr, ", the worker's processor time %.2f s.\n", static_cast<double>(workerMicroseconds) / 1e6);
@@ -270,17 +248,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         const BraxCore::SearchResult found = BraxEngine::ModelLibrary::definitions.Find(path.c_str());
         if (found.exists && BraxEngine::ModelLibrary::definitions.buffer[found.index]->value != nullptr)
-            fault = BuiltPastCount(*BraxEngine::ModelLibrary::definitions.buffer[found.index]->value, *model);
-        // A scene the engine loaded must be one its count let through.
-        const BraxEngine::ModelCost::Count& count = BraxEngine::ModelCost::LastCount();
-        const std::uint64_t costMicroseconds = BraxEngine::ModelCost::ProcessorMicroseconds(count);
-        const std::uint64_t costBytes = BraxEngine::ModelCost::MemoryBytes(count);
-        if (costMicroseconds > BraxEngine::ImportBounds::ProcessorMicroseconds(countedSize) ||
-            costBytes > BraxEngine::ImportBounds::MemoryBytes(countedSize))
-            fault += " The load succeeded with a count that costs " + std::to_string(costMicroseconds) + " us and " +
-                     std::to_string(costBytes) + " bytes, past the bounds of a file counted as " +
-                     std::to_string(countedSize) + " bytes.";
+            fault = NotFinite(*BraxEngine::ModelLibrary::definitions.buffer[found.index]->value);
     }
+    if (!refusedAnswer.empty())
+        fault += " The engine refused our own helper's answer: " + refusedAnswer;
+    refusedAnswer.clear();
     delete model;
     ForgetDefinitions();
     if (!fault.empty())

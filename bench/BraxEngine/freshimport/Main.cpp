@@ -4,14 +4,19 @@
 // beside the loads of a warm one. The engine's messages go to standard error
 // instead, where they cannot be taken for the figure.
 //
-//   BraxEngine_fresh_import in-process|child <file>
+//   BraxEngine_fresh_import in-process|child|worker <file>
 //
 // in-process: the importer in this process, then the definition and a model;
-// child: ModelLibrary::LoadFromFile, which starts the helper first.
+// child: ModelLibrary::LoadFromFile, which starts the helper first;
+// worker: what the helper's worker does, in this process: the importer, then
+// the definition written out as the worker's answer (under /usr/bin/time,
+// the worker's processor time and peak).
 // The process ends at once after the load: a game keeps what it loaded, and
 // freeing it would be timed as part of the process by the benchmark.
 
 #include "InProcessImport.h"
+
+#include "models/format/DefinitionFormat.h"
 
 #include <BraxEngine/ModelLibrary.h>
 
@@ -19,14 +24,16 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "in-process") != 0 && std::strcmp(argv[1], "child") != 0))
+    if (argc != 3 || (std::strcmp(argv[1], "in-process") != 0 && std::strcmp(argv[1], "child") != 0 &&
+                      std::strcmp(argv[1], "worker") != 0))
     {
-        std::fprintf(stderr, "usage: %s in-process|child <file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s in-process|child|worker <file>\n", argv[0]);
         return 2;
     }
     std::FILE* figure = fdopen(dup(STDOUT_FILENO), "w");
@@ -36,7 +43,19 @@ int main(int argc, char** argv)
     const bool inProcess = std::strcmp(argv[1], "in-process") == 0;
     const auto start = std::chrono::steady_clock::now();
     bool loaded;
-    if (inProcess)
+    if (std::strcmp(argv[1], "worker") == 0)
+    {
+        Assimp::Importer importer;
+        const aiScene* scene = BraxEngine::ModelImportSettings::ReadFile(importer, argv[2]);
+        loaded = scene != nullptr;
+        if (loaded)
+        {
+            std::vector<char> answer;
+            BraxEngine::DefinitionFormat::Write(BraxEngine::ModelLibrary::CreateDefinition(scene), {}, answer);
+            std::fprintf(stderr, "answer: %zu bytes\n", answer.size());
+        }
+    }
+    else if (inProcess)
     {
         const InProcessModel imported = ImportInProcess(argv[2]);
         loaded = imported.model != nullptr;

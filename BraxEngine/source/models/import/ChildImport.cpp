@@ -7,8 +7,6 @@
 #include "ImportProtocol.h"
 #include "WorkerResult.h"
 
-#include <assimp/scene.h>
-
 #include <cerrno>
 #include <algorithm>
 #include <cinttypes>
@@ -173,23 +171,21 @@ namespace BraxEngine
         pretendedPhysicalMemory = bytes;
     }
 
-    aiScene* ChildImport::Import(const char* fileName, Failure& failure, Sizes* sizes)
+    bool ChildImport::Import(const char* fileName, DefinitionFormat::Answer& answer, Failure& failure)
     {
         failure = Failure();
         const CountedSize size = CountSize(fileName);
-        if (sizes != nullptr)
-            *sizes = Sizes{size.file, size.counted};
         ImportHelper::Request request;
         request.path = AbsolutePath(fileName);
         request.processorMicroseconds = ImportBounds::ProcessorMicroseconds(size.counted);
         request.memoryBytes = ImportBounds::MemoryBytes(size.counted);
         request.wallClockMilliseconds = ImportBounds::WallClockMilliseconds(size.counted);
-        // The scene read back is no larger than what the worker could hold.
+        // The answer is no larger than what the worker could hold.
         request.largestResult = request.memoryBytes;
         if (request.path.size() > ImportProtocol::longestPath)
         {
             failure.reason = "The path is too long.";
-            return nullptr;
+            return false;
         }
 
         const ImportHelper::Result result = ImportHelper::Run(request);
@@ -199,7 +195,7 @@ namespace BraxEngine
         case ImportHelper::Outcome::Ended:
         {
             if (WIFEXITED(result.waitStatus) && WEXITSTATUS(result.waitStatus) == 0)
-                return WorkerResult::Read(result.output, failure);
+                return WorkerResult::Read(result.output, answer, failure);
             // Named as the worker really ran: the hard limits it inherited
             // may have lowered them.
             ImportHelper::Request applied = request;
@@ -210,7 +206,7 @@ namespace BraxEngine
             if (applied.processorMicroseconds != request.processorMicroseconds ||
                 applied.memoryBytes != request.memoryBytes)
                 failure.ofTheFile = false;
-            return nullptr;
+            return false;
         }
         case ImportHelper::Outcome::NotStarted:
         {
@@ -220,36 +216,36 @@ namespace BraxEngine
             {
                 failure.reason = FormatText("The import helper %s could not be started: %s. Models load again once the system allows it.",
                                         ImportHelper::Program().c_str(), std::strerror(result.error));
-                return nullptr;
+                return false;
             }
             // A helper that is not there, or cannot run, stays so: told once,
             // not once for each of the game's hundreds of model requests. An
             // empty reason is reported by no one.
             static std::string reportedProgram;
             if (ImportHelper::Program() == reportedProgram)
-                return nullptr;
+                return false;
             reportedProgram = ImportHelper::Program();
             failure.reason = FormatText("The import helper %s could not be started: %s. No model can be loaded.",
                                     ImportHelper::Program().c_str(), std::strerror(result.error));
-            return nullptr;
+            return false;
         }
         case ImportHelper::Outcome::NoWorker:
             failure.reason = FormatText("The import helper could not start a process for the file: %s.",
                                     std::strerror(result.error));
-            return nullptr;
+            return false;
         case ImportHelper::Outcome::TimedOut:
             failure.reason = FormatText("The import took more than %" PRIu64 " s of wall-clock time for %s and was stopped.",
                                     result.wallClockMilliseconds / 1000, file.c_str());
-            return nullptr;
+            return false;
         case ImportHelper::Outcome::TooLarge:
             failure.ofTheFile = true;
             failure.reason = FormatText("The import's result grew past its bound of %s for %s and was stopped.",
                                     Megabytes(request.largestResult).c_str(), file.c_str());
-            return nullptr;
+            return false;
         case ImportHelper::Outcome::Lost:
             break;
         }
         failure.reason = "The import helper stopped unexpectedly.";
-        return nullptr;
+        return false;
     }
 }

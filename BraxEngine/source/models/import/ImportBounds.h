@@ -4,8 +4,9 @@
 
 namespace BraxEngine
 {
-    // What one model file may make the importer spend: a fixed part, for the
-    // importer's own start and for small files, and a part that grows with
+    // What one model file may make the import helper's worker spend on the
+    // import, the building of its definition and the answer: a fixed part,
+    // for the importer's own start and for small files, and a part that grows with
     // the file, since real models cost about in proportion to their size. A
     // file of 1 MB gets about 4 s: the same work takes up to twice its time
     // on a busy machine, and a real model must not be refused for that.

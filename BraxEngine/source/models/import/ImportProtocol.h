@@ -16,11 +16,11 @@
 // the pipe in Data frames, then ends with an End frame that carries the
 // worker's wait status. Only a worker that exited with 0 wrote a whole result.
 //
-// A worker's result is a Failure (the importer's error text), a scene
-// without a root node, which the binary format cannot hold, or a Scene: the
-// names of the scene's meshes and the parents of the nodes whose parent is
-// not the one above them in the tree, both of which the binary format drops,
-// then the scene in the importer's binary format.
+// A worker's result is a Failure (the importer's error text) or a
+// Definition: the model's definition as the worker built it from the
+// imported scene, with the messages of that build, in the engine's own flat
+// format (DefinitionFormat), which the engine reads as if any program could
+// have written it.
 namespace BraxEngine
 {
     namespace ImportProtocol
@@ -62,19 +62,8 @@ namespace BraxEngine
         enum ResultKind : std::uint8_t
         {
             Failure = 'F',
-            SceneWithoutRoot = 'R',
-            Scene = 'S',
+            Definition = 'D',
         };
-
-        // A node's parent where it is not the node above it in the tree; both
-        // are indices of the nodes in the tree's order, a node before its
-        // children and children in order, the root 0.
-        struct NodeParent
-        {
-            std::uint32_t node;
-            std::uint32_t parent;
-        };
-        constexpr std::uint32_t noParent = 0xFFFFFFFF;
 
         // The worker's own exits other than 0.
         enum ExitCode

@@ -4,18 +4,15 @@
 
 #include <vector>
 
-struct aiScene;
-
 namespace BraxEngine
 {
-    // What an import worker wrote once it exited well: its importer's
-    // error, or the scene in the importer's binary format with what that
-    // format drops beside it. Read as if any helper could have written it:
-    // nothing in it may crash the engine.
+    // What an import worker wrote once it exited well: its importer's error,
+    // or the definition it built, in the engine's own format. Read as if any
+    // helper could have written it: nothing in it may crash the engine.
     namespace WorkerResult
     {
-        // The scene, which the caller deletes (an empty one for a scene
-        // without a root node); null, with the failure.
-        aiScene* Read(const std::vector<char>& output, ChildImport::Failure& failure);
+        // True with the answer; false with the failure. A malformed answer
+        // is no verdict on the file: the failure says what was wrong with it.
+        bool Read(const std::vector<char>& output, DefinitionFormat::Answer& answer, ChildImport::Failure& failure);
     }
 }

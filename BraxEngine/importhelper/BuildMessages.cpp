@@ -1,0 +1,45 @@
+#include "BuildMessages.h"
+
+#include "FormatText.h"
+
+#include <BraxEngine/Log.h>
+
+#include <cinttypes>
+#include <cstdint>
+
+namespace BraxEngine
+{
+    namespace
+    {
+        BuildMessages* capturing = nullptr;
+    }
+
+    BuildMessages::BuildMessages()
+    {
+        capturing = this;
+        CaptureLines(Capture);
+    }
+
+    BuildMessages::~BuildMessages()
+    {
+        CaptureLines(nullptr);
+        capturing = nullptr;
+    }
+
+    void BuildMessages::Capture(const char* line)
+    {
+        if (capturing->lines.size() < kept)
+            capturing->lines.emplace_back(line);
+        else
+            ++capturing->leftOut;
+    }
+
+    std::vector<std::string> BuildMessages::Lines() const
+    {
+        std::vector<std::string> all = this->lines;
+        if (this->leftOut > 0)
+            all.push_back(FormatText("ModelLibrary::CreateDefinition() - %" PRIu64 " further messages left out.",
+                                     static_cast<std::uint64_t>(this->leftOut)));
+        return all;
+    }
+}

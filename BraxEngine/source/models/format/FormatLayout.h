@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace BraxEngine
+{
+    namespace DefinitionFormat
+    {
+        // What the writer and the reader agree on beyond the interface.
+        const char magic[4] = {'V', 'D', 'E', 'F'};
+        const uint32_t noParent = 0xFFFFFFFF;
+
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "The definition format copies little-endian numbers as they lie in memory."
+#endif
+
+        // Names and messages are padded to whole 4-byte units.
+        inline size_t PaddingAfter(size_t length) { return (4 - length % 4) % 4; }
+
+        // The fewest bytes each record can take, by which every count is
+        // held to the bytes left before anything is made for it.
+        const size_t leastMessageBytes = 4;
+        // Parent, place, name length and 42 floats.
+        const size_t leastBoneBytes = 3 * 4 + 42 * 4;
+        // Usage, one format pair, vertex and index counts, and whether it has weights.
+        const size_t leastMeshBytes = 4 + 4 + 8 + 8 + 4;
+        const size_t leastWeightEntryBytes = 8;
+        const size_t weightBytes = 8;
+        const size_t keyFrameBytes = 8;
+        const size_t leastChannelBytes = 8;
+        // Key-frame index and 10 floats.
+        const size_t keyBytes = 4 + 10 * 4;
+    }
+}

@@ -1,0 +1,308 @@
+#include "DefinitionComparison.h"
+#include "ModelTestSupport.h"
+
+#include "models/ModelImportSettings.h"
+#include "models/format/DefinitionFormat.h"
+
+#include <BraxEngine/Model.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace BraxEngine;
+
+namespace
+{
+    const std::vector<std::string> someMessages = {"ModelLibrary::ProcessNode() - Bone Tail names no node, skipped.", "",
+                                                   "abc", std::string("with\0a NUL", 10)};
+
+    // Reads what was written, expecting it whole, and writes the reading
+    // again: the second answer must be the first, byte for byte.
+    std::unique_ptr<ModelDefinition> RoundTrip(const ModelDefinition* definition)
+    {
+        std::vector<char> bytes;
+        DefinitionFormat::Write(definition, someMessages, bytes);
+        DefinitionFormat::Answer answer;
+        std::string error;
+        EXPECT_TRUE(DefinitionFormat::Read(bytes.data(), bytes.size(), answer, error)) << error;
+        EXPECT_EQ(someMessages, answer.messages);
+        EXPECT_EQ(definition == nullptr, answer.definition == nullptr);
+        std::vector<char> again;
+        DefinitionFormat::Write(answer.definition.get(), answer.messages, again);
+        EXPECT_TRUE(bytes == again);
+        return std::move(answer.definition);
+    }
+
+    Bone* AddBone(ModelDefinition& definition, const char* name, Bone* parent)
+    {
+        Bone* bone = new Bone();
+        bone->name.Assign(name);
+        definition.bones.Add(name, bone);
+        if (parent != nullptr)
+            parent->AttachChild(bone);
+        return bone;
+    }
+}
+
+TEST_F(ModelLibraryTest, EveryDataModelComesBackFromItsAnswerToTheBit)
+{
+    const std::vector<std::string> files = DataModelFiles();
+    ASSERT_GE(files.size(), 18u);
+    for (const std::string& path : files)
+    {
+        SCOPED_TRACE(path);
+        Assimp::Importer importer;
+        const aiScene* scene = ModelImportSettings::ReadFile(importer, path);
+        ASSERT_NE(nullptr, scene) << importer.GetErrorString();
+        std::unique_ptr<ModelDefinition> built(ModelLibrary::CreateDefinition(scene));
+        ASSERT_NE(nullptr, built);
+        std::unique_ptr<ModelDefinition> read = RoundTrip(built.get());
+        ASSERT_NE(nullptr, read);
+        ExpectSameDefinitions(read.get(), built.get());
+
+        // The model library makes models of it as of the built one, tangents and all.
+        std::unique_ptr<Model> fromBuilt(ModelLibrary::CreateModel(built.get()));
+        std::unique_ptr<Model> fromRead(ModelLibrary::CreateModel(read.get()));
+        ExpectSameDefinitions(read.get(), built.get());
+        ASSERT_EQ(fromBuilt->meshes.count, fromRead->meshes.count);
+        ASSERT_EQ(fromBuilt->bones.count, fromRead->bones.count);
+        ASSERT_EQ(fromBuilt->animation.channelKeyMaps.count, fromRead->animation.channelKeyMaps.count);
+    }
+}
+
+// What the importer's models seldom show: children out of their names'
+// order, a second root, a matrix that is not the identity, a bone list with
+// no weights, a mesh without bones, a channel without keys and two channels
+// of one bone; and an answer without a definition.
+TEST_F(ModelLibraryTest, ADefinitionKeepsItsChildrenOrderAndItsEmptyEntries)
+{
+    ModelDefinition definition;
+    Bone* root = AddBone(definition, "Root", nullptr);
+    Bone* zed = AddBone(definition, "Zed", root);
+    Bone* arm = AddBone(definition, "Arm", root);
+    AddBone(definition, "Hand", arm);
+    Bone* other = AddBone(definition, "Another", nullptr);
+    zed->skinningMatrix[3][1] = -0.0f;
+    zed->position = glm::vec3(1e-40f, -2.5f, 3.0f);
+    arm->offsetMatrix[0][2] = 0.25f;
+
+    const float vertices[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint32_t indices[] = {0, 1, 2};
+    for (int mesh = 0; mesh < 2; ++mesh)
+    {
+        VertexArray* geometry = new VertexArray(mesh, VertexFormat::P3);
+        ASSERT_TRUE(geometry->SetVertexData(3, vertices));
+        ASSERT_TRUE(geometry->SetIndexData(3, indices));
+        definition.vertexArrays.PushBack(geometry);
+        definition.materials.PushBack(nullptr);
+    }
+    MeshBoneWeights* weights = new MeshBoneWeights();
+    for (Bone* bone : {other, zed})
+    {
+        weights->PushBack(new BoneWeights());
+        weights->buffer[weights->count - 1]->bone = bone;
+    }
+    weights->buffer[1]->weights.PushBack(VertexWeight{2, 0.75f});
+    definition.meshBoneWeights.PushBack(nullptr);
+    definition.meshBoneWeights.PushBack(weights);
+
+    const double times[] = {-0.5, 0.0, 2.0};
+    definition.animation.AddKeyFrames(times, 3);
+    Bone* channelBones[] = {arm, other, arm};
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        ChannelKeyMap* keys = new ChannelKeyMap();
+        definition.animation.channelKeyMaps.PushBack(keys);
+        definition.channels.Add(keys, channelBones[channel]);
+        for (int frame = channel; channel != 1 && frame < 3; frame += 2)
+        {
+            TransformAnimationKey* key = new TransformAnimationKey();
+            key->position = glm::vec3(static_cast<float>(frame), 0.5f, -1.0f);
+            key->rotation = glm::quat(0.5f, 0.5f, -0.5f, 0.5f);
+            definition.keys.PushBack(key);
+            keys->Add(frame, key);
+        }
+    }
+
+    std::unique_ptr<ModelDefinition> read = RoundTrip(&definition);
+    ASSERT_NE(nullptr, read);
+    ExpectSameDefinitions(read.get(), &definition);
+    EXPECT_EQ(nullptr, RoundTrip(nullptr));
+}
+
+namespace
+{
+    // A small answer spelled out field by field, apart from the writer, with
+    // the fields that the table below spoils.
+    struct Shape
+    {
+        uint32_t version = DefinitionFormat::version;
+        uint32_t boneCount = 2;
+        uint32_t parentOfFirst = 0xFFFFFFFF;
+        std::string secondName = "Knee";
+        float firstX = 0.0f;
+        uint32_t lastIndex = 2;
+        uint32_t weightVertex = 2;
+        double secondTime = 1.0;
+        uint32_t secondKeyFrame = 1;
+        uint32_t channelBone = 1;
+        uint32_t trailing = 0;
+    };
+
+    class Bytes
+    {
+    public:
+        void U32(uint32_t value) { Raw(&value, 4); }
+        void F32(float value) { Raw(&value, 4); }
+        void F64(double value) { Raw(&value, 8); }
+        void Text(const std::string& text)
+        {
+            U32(static_cast<uint32_t>(text.size()));
+            Raw(text.data(), text.size());
+            while (this->bytes.size() % 4 != 0)
+                this->bytes.push_back(0);
+        }
+        void Raw(const void* data, size_t size)
+        {
+            this->bytes.insert(this->bytes.end(), static_cast<const char*>(data), static_cast<const char*>(data) + size);
+        }
+        std::vector<char> bytes;
+    };
+
+    std::vector<char> Spell(const Shape& shape)
+    {
+        Bytes out;
+        out.Raw("VDEF", 4);
+        out.U32(shape.version);
+        out.U32(1);
+        out.Text("Bone Tail names no node.");
+        out.U32(1);
+        out.U32(shape.boneCount);
+        const std::string names[] = {"Hip", shape.secondName};
+        const uint32_t parents[] = {shape.parentOfFirst, 0};
+        for (uint32_t bone = 0; bone < 2; ++bone)
+        {
+            out.U32(parents[bone]);
+            out.U32(bone);
+            out.Text(names[bone]);
+            out.F32(bone == 0 ? shape.firstX : 0.0f);
+            for (int value = 1; value < 42; ++value)
+                out.F32(value == 6 ? 1.0f : 0.0f);
+        }
+        out.U32(1);
+        out.U32(0);
+        out.U32(1);
+        out.U32(VertexAttribute_Position);
+        out.U32(3);
+        out.U32(3);
+        out.U32(3);
+        for (int value = 0; value < 9; ++value)
+            out.F32(static_cast<float>(value));
+        out.U32(0);
+        out.U32(1);
+        out.U32(shape.lastIndex);
+        out.U32(1);
+        out.U32(1);
+        out.U32(1);
+        out.U32(2);
+        out.U32(0);
+        out.F32(1.0f);
+        out.U32(shape.weightVertex);
+        out.F32(0.5f);
+        out.U32(2);
+        out.F64(0.0);
+        out.F64(shape.secondTime);
+        out.U32(1);
+        out.U32(shape.channelBone);
+        out.U32(2);
+        for (uint32_t frame : {0u, shape.secondKeyFrame})
+        {
+            out.U32(frame);
+            for (int value = 0; value < 10; ++value)
+                out.F32(value == 6 || value >= 7 ? 1.0f : 0.0f);
+        }
+        for (uint32_t extra = 0; extra < shape.trailing; ++extra)
+            out.bytes.push_back(0);
+        return out.bytes;
+    }
+
+    // A failed read keeps nothing, whatever the answer held before.
+    void ExpectRefused(const char* bytes, size_t size, std::string& error)
+    {
+        DefinitionFormat::Answer answer;
+        answer.definition.reset(new ModelDefinition());
+        answer.messages.push_back("from before");
+        EXPECT_FALSE(DefinitionFormat::Read(bytes, size, answer, error));
+        EXPECT_EQ(nullptr, answer.definition);
+        EXPECT_TRUE(answer.messages.empty());
+        EXPECT_EQ(0u, error.find("The import's answer is malformed: ")) << error;
+    }
+}
+
+TEST_F(ModelLibraryTest, TheReaderRefusesWhatTheWriterWouldNotWrite)
+{
+    {
+        const std::vector<char> whole = Spell(Shape());
+        DefinitionFormat::Answer answer;
+        std::string error;
+        ASSERT_TRUE(DefinitionFormat::Read(whole.data(), whole.size(), answer, error)) << error;
+        ASSERT_NE(nullptr, answer.definition);
+        EXPECT_EQ(2u, answer.definition->bones.count);
+        EXPECT_EQ(2u, answer.definition->keys.count);
+        EXPECT_EQ(std::vector<std::string>{"Bone Tail names no node."}, answer.messages);
+        for (size_t size = 0; size < whole.size(); ++size)
+        {
+            SCOPED_TRACE(size);
+            std::vector<char> prefix(whole.begin(), whole.begin() + size);
+            ExpectRefused(prefix.data(), prefix.size(), error);
+        }
+    }
+
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(Shape&);
+        size_t keptBytes;  // 0: all of them
+        const char* message;
+    };
+    const Case cases[] = {
+        {"truncated", [](Shape&) {}, 6, "it ends within its header."},
+        {"an unknown version", [](Shape& shape) { shape.version = 2; }, 0, "it is of version 2, not 1."},
+        {"a count past the bytes", [](Shape& shape) { shape.boneCount = 1000; }, 0,
+         "it counts 1000 bones, more than its remaining "},
+        {"a parent after its child", [](Shape& shape) { shape.parentOfFirst = 1; }, 0,
+         "bone 0 names bone 1 as its parent, which does not come before it."},
+        {"a float that is not finite", [](Shape& shape) { shape.firstX = INFINITY; }, 0,
+         "bone 0 has a number that is not finite."},
+        {"a NaN", [](Shape& shape) { shape.firstX = NAN; }, 0, "bone 0 has a number that is not finite."},
+        {"one name twice", [](Shape& shape) { shape.secondName = "Hip"; }, 0, "bones 0 and 1 have one name."},
+        {"names out of their places' order", [](Shape& shape) { shape.secondName = "Ankle"; }, 0,
+         "bone 1 takes place 1 in the name order, but its name sorts before that of bone 0 at place 0."},
+        {"an index past its vertices", [](Shape& shape) { shape.lastIndex = 3; }, 0,
+         "index 2 of mesh 0 names vertex 3 of 3."},
+        {"a weight's vertex past the mesh", [](Shape& shape) { shape.weightVertex = 7; }, 0,
+         "a weight names vertex 7 of a mesh of 3 vertices."},
+        {"key-frame times out of order", [](Shape& shape) { shape.secondTime = 0.0; }, 0,
+         "key frame 1 at 0 s does not come after key frame 0 at 0 s."},
+        {"a key's key frame past the timeline", [](Shape& shape) { shape.secondKeyFrame = 5; }, 0,
+         "a key names key frame 5 of a timeline of 2 key frames."},
+        {"keys out of their key frames' order", [](Shape& shape) { shape.secondKeyFrame = 0; }, 0,
+         "channel 0 lists key frame 0 after key frame 0."},
+        {"a channel's bone past the bones", [](Shape& shape) { shape.channelBone = 2; }, 0,
+         "a channel names bone 2 of 2."},
+        {"bytes after the end", [](Shape& shape) { shape.trailing = 4; }, 0, "4 bytes follow its end."},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        Shape shape;
+        row.spoil(shape);
+        const std::vector<char> bytes = Spell(shape);
+        std::string error;
+        ExpectRefused(bytes.data(), row.keptBytes != 0 ? row.keptBytes : bytes.size(), error);
+        EXPECT_NE(std::string::npos, error.find(row.message)) << error;
+    }
+}
