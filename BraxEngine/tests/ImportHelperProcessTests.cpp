@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "ColladaShapes.h"
 #include "ColladaTestEdits.h"
 #include "ImportReasons.h"
@@ -26,8 +27,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace BraxEngine;
 
@@ -76,17 +75,9 @@ namespace
     pid_t StartChildTest(const std::string& test, const std::vector<std::string>& set)
     {
         std::vector<std::string> words = {"/proc/self/exe", "--gtest_filter=" + test};
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(&word[0]);
-        argv.push_back(nullptr);
-        std::vector<std::string> variables = set;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            variables.push_back(*entry);
-        std::vector<char*> envp;
-        for (std::string& entry : variables)
-            envp.push_back(&entry[0]);
-        envp.push_back(nullptr);
+        std::vector<char*> argv = NullEndedList(words);
+        std::vector<std::string> variables = EnvironmentWith(set);
+        std::vector<char*> envp = NullEndedList(variables);
         // What the child says, a crash's report included, is kept apart from
         // this test's output.
         const std::string output = TestFilePath("ending-child.log");

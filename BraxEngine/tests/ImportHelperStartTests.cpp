@@ -115,17 +115,9 @@ namespace
     // Runs the words and waits: the exit code, -1 when it did not exit.
     int RunProgram(std::vector<std::string> words, const std::vector<std::string>& environment)
     {
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(&word[0]);
-        argv.push_back(nullptr);
-        std::vector<std::string> variables = environment;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            variables.push_back(*entry);
-        std::vector<char*> envp;
-        for (std::string& entry : variables)
-            envp.push_back(&entry[0]);
-        envp.push_back(nullptr);
+        std::vector<char*> argv = NullEndedList(words);
+        std::vector<std::string> variables = EnvironmentWith(environment);
+        std::vector<char*> envp = NullEndedList(variables);
         pid_t child = -1;
         if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
             return -1;
