@@ -59,9 +59,10 @@ namespace BraxEngine
         bool verticesChanged;
         bool indicesChanged;
 
-        // Told of an array being deleted that has GL buffers, which only the
-        // renderer makes: it installs this when it makes the first. Vertex
-        // arrays are also built where there is no renderer (the import helper).
-        static void (*onDeletedWithBuffers)(VertexArray* vertexArray);
+        // Told of every array deleted once the renderer runs, so that their GL
+        // buffers go at its next collection: the renderer installs it when it
+        // starts or first makes buffers. Vertex arrays are also built where
+        // there is no renderer (the import helper), and there nothing is told.
+        static void (*onDeleted)(VertexArray* vertexArray);
     };
 }

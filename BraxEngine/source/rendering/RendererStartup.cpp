@@ -1,6 +1,7 @@
 #include <BraxEngine/Log.h>
 #include <BraxEngine/Renderer.h>
 #include <BraxEngine/Texture2D.h>
+#include <BraxEngine/VertexArray.h>
 
 #include <BraxCore/Strings.h>
 
@@ -47,6 +48,7 @@ namespace BraxEngine
     {
         if (started)
             return true;
+        VertexArray::onDeleted = OnVertexArrayDeleted;
 
         // OpenGL 2.0 without the debug attribute.
         const int32_t attributes[] = {BraxGL_CONTEXT_MAJOR_VERSION, 2, BraxGL_CONTEXT_MINOR_VERSION, 0, 0, 0};

@@ -57,12 +57,12 @@ namespace BraxEngine
     {
     }
 
-    void (*VertexArray::onDeletedWithBuffers)(VertexArray* vertexArray) = nullptr;
+    void (*VertexArray::onDeleted)(VertexArray* vertexArray) = nullptr;
 
     VertexArray::~VertexArray()
     {
-        if (this->rendererData != nullptr && onDeletedWithBuffers != nullptr)
-            onDeletedWithBuffers(this);
+        if (onDeleted != nullptr)
+            onDeleted(this);
         std::free(this->vertices);
         std::free(this->indices);
     }
