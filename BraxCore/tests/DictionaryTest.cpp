@@ -206,6 +206,8 @@ TEST(Dictionary, AddAllEndsAsAddingEachItemInTurn)
         {"falling keys", {}, {{"f", -1, 0}, {"e", -1, 1}, {"d", -1, 2}, {"c", -1, 3}, {"b", -1, 4}, {"a", -1, 5}}},
         {"between present keys", {"b", "d"}, {{"e", -1, 0}, {"a", -1, 1}, {"c", -1, 2}}},
         {"rising keys past present ones, repeated", {"b"}, {{"c", -1, 0}, {"cat", 1, 1}, {"d", -1, 2}}},
+        {"rising keys into nothing", {}, {{"a", -1, 0}, {"b", -1, 1}, {"c", -1, 2}, {"ca", -1, 3}, {"d", 1, 4}}},
+        {"rising keys past present ones", {"a", "b"}, {{"c", -1, 0}, {"cat", 2, 1}, {"d", -1, 2}, {"e", -1, 3}}},
         // "cat" cut to 2 bytes is "ca"; the first form given of a key stays.
         {"repeats, sized keys and present keys", {"ca"},
          {{"cb", -1, 0}, {"cat", 2, 1}, {"cb", 2, 2}, {"\xc3\xa9t\xc3\xa9", -1, 3}, {"cb", -1, 4}}},

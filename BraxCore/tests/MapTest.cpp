@@ -171,6 +171,8 @@ TEST(Map, AddAllEndsAsAddingEachItemInTurn)
         {"nothing into nothing", {}, {}},
         {"falling keys", {}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
         {"rising keys past present ones, repeated", {1, 2}, {3, 4, 4, 5, 9}},
+        {"rising keys into nothing", {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"rising keys past present ones", {1, 2}, {3, 4, 5, 6, 7}},
         {"between and around present keys", {2, 4, 6}, {5, -1, 3, 7, 1}},
         {"repeats and present keys", {1, 3}, {3, 2, 2, 1, 0, 2}},
         {"the two zeros are one key", {0.0}, {-0.0, 1, -0.0}},

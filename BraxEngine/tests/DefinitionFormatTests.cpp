@@ -75,8 +75,9 @@ TEST_F(ModelLibraryTest, EveryDataModelComesBackFromItsAnswerToTheBit)
 
 // What the importer's models seldom show: children out of their names'
 // order, a second root, a matrix that is not the identity, a bone list with
-// no weights, a mesh without bones, a channel without keys and two channels
-// of one bone; and an answer without a definition.
+// no weights, a mesh without bones and two channels of one bone; and an
+// answer without a definition. A channel without keys poses nothing and is
+// not written: a file of many would cost each model more than its bytes.
 TEST_F(ModelLibraryTest, ADefinitionKeepsItsChildrenOrderAndItsEmptyEntries)
 {
     ModelDefinition definition;
@@ -129,6 +130,11 @@ TEST_F(ModelLibraryTest, ADefinitionKeepsItsChildrenOrderAndItsEmptyEntries)
 
     std::unique_ptr<ModelDefinition> read = RoundTrip(&definition);
     ASSERT_NE(nullptr, read);
+    ChannelKeyMap* keyless = definition.animation.channelKeyMaps[1];
+    ASSERT_EQ(0u, keyless->count);
+    definition.channels.Remove(keyless);
+    definition.animation.channelKeyMaps.Remove(1);
+    delete keyless;
     ExpectSameDefinitions(read.get(), &definition);
     EXPECT_EQ(nullptr, RoundTrip(nullptr));
 }
@@ -149,6 +155,7 @@ namespace
         double secondTime = 1.0;
         uint32_t secondKeyFrame = 1;
         uint32_t channelBone = 1;
+        uint32_t channelKeys = 2;
         uint32_t trailing = 0;
     };
 
@@ -217,10 +224,11 @@ namespace
         out.F64(shape.secondTime);
         out.U32(1);
         out.U32(shape.channelBone);
-        out.U32(2);
-        for (uint32_t frame : {0u, shape.secondKeyFrame})
+        out.U32(shape.channelKeys);
+        const uint32_t frames[] = {0u, shape.secondKeyFrame};
+        for (uint32_t key = 0; key < shape.channelKeys && key < 2; ++key)
         {
-            out.U32(frame);
+            out.U32(frames[key]);
             for (int value = 0; value < 10; ++value)
                 out.F32(value == 6 || value >= 7 ? 1.0f : 0.0f);
         }
@@ -293,6 +301,14 @@ TEST_F(ModelLibraryTest, TheReaderRefusesWhatTheWriterWouldNotWrite)
          "channel 0 lists key frame 0 after key frame 0."},
         {"a channel's bone past the bones", [](Shape& shape) { shape.channelBone = 2; }, 0,
          "a channel names bone 2 of 2."},
+        {"a channel without keys", [](Shape& shape) { shape.channelKeys = 0; }, 0,
+         "it counts 1 channels, more than its remaining 8 bytes can hold."},
+        {"a channel without keys, and bytes after it",
+         [](Shape& shape) {
+             shape.channelKeys = 0;
+             shape.trailing = 44;
+         },
+         0, "channel 0 has no keys."},
         {"bytes after the end", [](Shape& shape) { shape.trailing = 4; }, 0, "4 bytes follow its end."},
     };
     for (const Case& row : cases)

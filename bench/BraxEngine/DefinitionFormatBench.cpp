@@ -7,7 +7,7 @@
 //                                  weights each, 64 animated bones of 2,000 keys
 //   DefinitionRead/long_names      8,192 bones whose 1,000-byte names differ
 //                                  only at their ends
-//   DefinitionRead/empty_channels  1,000,000 channels without keys: the
+//   DefinitionRead/one_key_channels  1,000,000 channels of one key each: the
 //                                  record that makes the most for its bytes
 //
 // bytes_per_second is the reading's rate; ns_per_byte its constant. Once per
@@ -173,15 +173,20 @@ namespace
         return Written(definition);
     }
 
-    Answer EmptyChannels()
+    Answer OneKeyChannels()
     {
         ModelDefinition definition;
         Bone* bone = AddBone(definition, "Bone", nullptr);
+        const double time = 0.0;
+        definition.animation.AddKeyFrames(&time, 1);
         for (uint32_t channel = 0; channel < 1000000 / scaleDown; ++channel)
         {
             ChannelKeyMap* keys = new ChannelKeyMap();
             definition.animation.channelKeyMaps.PushBack(keys);
             definition.channels.Add(keys, bone);
+            TransformAnimationKey* key = new TransformAnimationKey();
+            definition.keys.PushBack(key);
+            keys->Add(0, key);
         }
         return Written(definition);
     }
@@ -319,9 +324,9 @@ namespace
         ReadAnswers(state, answers);
     }
 
-    void DefinitionRead_empty_channels(benchmark::State& state)
+    void DefinitionRead_one_key_channels(benchmark::State& state)
     {
-        static const std::vector<Answer> answers{EmptyChannels()};
+        static const std::vector<Answer> answers{OneKeyChannels()};
         ReadAnswers(state, answers);
     }
 }
@@ -329,4 +334,4 @@ namespace
 BENCHMARK(DefinitionRead_game_models)->Name("DefinitionRead/game_models")->Unit(benchmark::kMillisecond);
 BENCHMARK(DefinitionRead_large_mesh)->Name("DefinitionRead/large_mesh")->Unit(benchmark::kMillisecond);
 BENCHMARK(DefinitionRead_long_names)->Name("DefinitionRead/long_names")->Unit(benchmark::kMillisecond);
-BENCHMARK(DefinitionRead_empty_channels)->Name("DefinitionRead/empty_channels")->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead_one_key_channels)->Name("DefinitionRead/one_key_channels")->Unit(benchmark::kMillisecond);

@@ -116,11 +116,26 @@ namespace BraxCore
                 return Strings::Compare(first.key, first.keySizeInBytes, second.key, second.keySizeInBytes);
             };
             // Items in key order past every key there is are added at the end,
-            // one by one, moving nothing.
+            // one by one, moving nothing; with no key given twice, without a
+            // search either, so that each key is compared with its neighbour only.
             bool inOrder = itemCount == 0 || this->count == 0 ||
                            compare(items[0], *this->buffer[this->count - 1]) > 0;
+            bool distinct = inOrder;
             for (uint32_t index = 1; index < itemCount && inOrder; ++index)
-                inOrder = compare(items[index], items[index - 1]) >= 0;
+            {
+                const int order = compare(items[index], items[index - 1]);
+                inOrder = order >= 0;
+                distinct = distinct && order > 0;
+            }
+            if (distinct)
+            {
+                std::vector<DictionaryItem<T>*> added(itemCount);
+                for (uint32_t index = 0; index < itemCount; ++index)
+                    added[index] = NewItem(items[index].key, items[index].keySizeInBytes, items[index].value);
+                SortedItemArray::InsertSorted(this->buffer, this->bufferSize, this->count, added.data(), itemCount,
+                                              [](const DictionaryItem<T>*, const DictionaryItem<T>*) { return false; });
+                return;
+            }
             if (inOrder)
             {
                 for (uint32_t index = 0; index < itemCount; ++index)

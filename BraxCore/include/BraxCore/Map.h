@@ -111,11 +111,26 @@ namespace BraxCore
                 }
             }
             // Items in key order past every key there is are added at the end,
-            // one by one, moving nothing.
+            // one by one, moving nothing; with no key given twice, without a
+            // search either.
             bool inOrder = itemCount == 0 || this->count == 0 ||
                            CompareKeys(items[0].key, this->buffer[this->count - 1]->key) > 0;
+            bool distinct = inOrder;
             for (uint32_t index = 1; index < itemCount && inOrder; ++index)
-                inOrder = CompareKeys(items[index].key, items[index - 1].key) >= 0;
+            {
+                const int order = CompareKeys(items[index].key, items[index - 1].key);
+                inOrder = order >= 0;
+                distinct = distinct && order > 0;
+            }
+            if (distinct)
+            {
+                std::vector<MapItem<K, V>*> added(itemCount);
+                for (uint32_t index = 0; index < itemCount; ++index)
+                    added[index] = new MapItem<K, V>{items[index].key, items[index].value};
+                SortedItemArray::InsertSorted(this->buffer, this->bufferSize, this->count, added.data(), itemCount,
+                                              [](const MapItem<K, V>*, const MapItem<K, V>*) { return false; });
+                return;
+            }
             if (inOrder)
             {
                 for (uint32_t index = 0; index < itemCount; ++index)

@@ -560,11 +560,16 @@ namespace BraxEngine
                     // A list without a usable key leaves its property as the node has it.
                     const MergedKey rest{0.0, bone->position, bone->orientation, bone->scale};
                     ChannelKeySkips skipped;
-                    ImportedChannel entry{new ChannelKeyMap(), keys.size(), 0};
+                    const size_t firstKey = keys.size();
                     MergeChannelKeys(*channel, offset, ticksPerSecond, rest, keys, skipped);
                     ReportSkippedKeys(channel, skipped.timeless, "without a time");
                     ReportSkippedKeys(channel, skipped.unbounded, "with a value that is not finite or a rotation of no length");
-                    entry.endKey = keys.size();
+                    // A channel without a key never poses its bone, so it is
+                    // not kept: a file of many empty channels would otherwise
+                    // cost each model far more than its own bytes.
+                    if (keys.size() == firstKey)
+                        continue;
+                    ImportedChannel entry{new ChannelKeyMap(), firstKey, keys.size()};
                     definition->animation.channelKeyMaps.PushBack(entry.keyMap);
                     channelBones.push_back({entry.keyMap, bone});
                     imported.push_back(entry);

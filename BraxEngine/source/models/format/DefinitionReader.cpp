@@ -427,6 +427,8 @@ namespace BraxEngine
                     uint32_t bone = 0, count = 0;
                     if (!Number(bone) || !BoneIndex("a channel", bone) || !Count("keys", keyBytes, count))
                         return false;
+                    if (count == 0)
+                        return Fail(FormatText("channel %u has no keys.", channel));
                     ChannelKeyMap* map = new ChannelKeyMap();
                     this->definition->animation.channelKeyMaps.PushBack(map);
                     bones.push_back({map, this->table[bone]});

@@ -161,7 +161,8 @@ namespace BraxEngine
             }
 
             // A channel without a bone of the definition, and a key that moves
-            // no bone, are what a model's copy of the animation leaves out too.
+            // no bone, are what a model's copy of the animation leaves out too;
+            // a channel without a key poses nothing, and is left out as well.
             void WriteAnimation(ByteWriter& writer, const ModelDefinition& definition,
                                 const std::unordered_map<const Bone*, uint32_t>& indices)
             {
@@ -174,6 +175,7 @@ namespace BraxEngine
                 {
                     const ChannelKeyMap* keys;
                     uint32_t bone;
+                    uint32_t transforms;
                 };
                 std::vector<Channel> channels;
                 channels.reserve(animation.channelKeyMaps.count);
@@ -184,17 +186,19 @@ namespace BraxEngine
                     if (!found.exists)
                         continue;
                     auto bone = indices.find(definition.channels.buffer[found.index]->value);
-                    if (bone != indices.end())
-                        channels.push_back({keys, bone->second});
+                    if (bone == indices.end())
+                        continue;
+                    uint32_t transforms = 0;
+                    for (uint32_t key = 0; key < keys->count; ++key)
+                        transforms += dynamic_cast<const TransformAnimationKey*>(keys->buffer[key]->value) != nullptr;
+                    if (transforms > 0)
+                        channels.push_back({keys, bone->second, transforms});
                 }
                 writer.U32(static_cast<uint32_t>(channels.size()));
                 for (const Channel& channel : channels)
                 {
                     writer.U32(channel.bone);
-                    uint32_t transforms = 0;
-                    for (uint32_t key = 0; key < channel.keys->count; ++key)
-                        transforms += dynamic_cast<const TransformAnimationKey*>(channel.keys->buffer[key]->value) != nullptr;
-                    writer.U32(transforms);
+                    writer.U32(channel.transforms);
                     for (uint32_t key = 0; key < channel.keys->count; ++key)
                     {
                         const BraxCore::MapItem<int, AnimationKey*>* item = channel.keys->buffer[key];

@@ -28,8 +28,9 @@ namespace BraxEngine
         const size_t leastWeightEntryBytes = 8;
         const size_t weightBytes = 8;
         const size_t keyFrameBytes = 8;
-        const size_t leastChannelBytes = 8;
         // Key-frame index and 10 floats.
         const size_t keyBytes = 4 + 10 * 4;
+        // Bone, key count and at least one key: a channel without keys is never written.
+        const size_t leastChannelBytes = 8 + keyBytes;
     }
 }
