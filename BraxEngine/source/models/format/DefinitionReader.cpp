@@ -30,6 +30,14 @@ namespace BraxEngine
                 return infinite == 0;
             }
 
+            // The floats of a transform as the writer lays them out.
+            void SetTransform(const float* values, glm::vec3& position, glm::quat& rotation, glm::vec3& scale)
+            {
+                std::memcpy(&position[0], values, sizeof(float) * 3);
+                rotation = glm::quat(values[6], values[3], values[4], values[5]);
+                std::memcpy(&scale[0], values + 7, sizeof(float) * 3);
+            }
+
             // Reads one answer into a definition that owns everything made so
             // far, so that giving up anywhere leaves nothing behind.
             class AnswerReader
@@ -203,14 +211,12 @@ namespace BraxEngine
                     if (read.nameLength > static_cast<uint32_t>(INT32_MAX))
                         return Fail(FormatText("bone %u has a name of %u bytes.", index, read.nameLength));
                     BraxEngine::Bone& bone = *read.bone;
-                    float values[42];
-                    if (!Floats(values, 42))
+                    float values[boneFloats];
+                    if (!Floats(values, boneFloats))
                         return false;
-                    std::memcpy(&bone.position[0], values, sizeof(float) * 3);
-                    bone.orientation = glm::quat(values[6], values[3], values[4], values[5]);
-                    std::memcpy(&bone.scale[0], values + 7, sizeof(float) * 3);
-                    std::memcpy(&bone.offsetMatrix[0][0], values + 10, sizeof(float) * 16);
-                    std::memcpy(&bone.skinningMatrix[0][0], values + 26, sizeof(float) * 16);
+                    SetTransform(values, bone.position, bone.orientation, bone.scale);
+                    std::memcpy(&bone.offsetMatrix[0][0], values + transformFloats, sizeof(float) * 16);
+                    std::memcpy(&bone.skinningMatrix[0][0], values + transformFloats + 16, sizeof(float) * 16);
                     bone.name.Assign(read.name, static_cast<int32_t>(read.nameLength));
                     if (parent != noParent)
                         bones[parent].bone->AttachChild(&bone);
@@ -438,7 +444,7 @@ namespace BraxEngine
                     for (uint32_t index = 0; index < count; ++index)
                     {
                         uint32_t frame = 0;
-                        float values[10];
+                        float values[transformFloats];
                         this->in.U32(frame);
                         if (frame >= frames)
                             return Fail(FormatText("a key names key frame %u of a timeline of %u key frames.", frame,
@@ -446,14 +452,12 @@ namespace BraxEngine
                         if (index > 0 && frame <= static_cast<uint32_t>(keys.back().key))
                             return Fail(FormatText("channel %u lists key frame %u after key frame %d.", channel, frame,
                                                    keys.back().key));
-                        if (!Floats(values, 10))
+                        if (!Floats(values, transformFloats))
                             return Fail(FormatText("key %u of channel %u has a number that is not finite.", index,
                                                    channel));
                         TransformAnimationKey* key = new TransformAnimationKey();
                         this->definition->keys.PushBack(key);
-                        std::memcpy(&key->position[0], values, sizeof(float) * 3);
-                        key->rotation = glm::quat(values[6], values[3], values[4], values[5]);
-                        std::memcpy(&key->scale[0], values + 7, sizeof(float) * 3);
+                        SetTransform(values, key->position, key->rotation, key->scale);
                         keys.push_back({static_cast<int>(frame), key});
                     }
                     map->AddAll(keys.data(), count);

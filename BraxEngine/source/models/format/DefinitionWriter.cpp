@@ -26,6 +26,14 @@ namespace BraxEngine
                 void F64(double value) { Bytes(&value, sizeof(value)); }
                 void Floats(const float* values, size_t count) { Bytes(values, sizeof(float) * count); }
 
+                void Transform(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale)
+                {
+                    Floats(&position[0], 3);
+                    const float quaternion[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
+                    Floats(quaternion, 4);
+                    Floats(&scale[0], 3);
+                }
+
                 // A length, the bytes, and zeros up to the next 4-byte unit.
                 void Text(const char* text, size_t length)
                 {
@@ -107,12 +115,7 @@ namespace BraxEngine
                     const BraxCore::DictionaryItem<Bone*>* item = bones.buffer[place];
                     writer.Text(item->key, item->keySizeInBytes >= 0 ? static_cast<size_t>(item->keySizeInBytes)
                                                                      : std::strlen(item->key));
-                    writer.Floats(&bone->position[0], 3);
-                    writer.F32(bone->orientation.x);
-                    writer.F32(bone->orientation.y);
-                    writer.F32(bone->orientation.z);
-                    writer.F32(bone->orientation.w);
-                    writer.Floats(&bone->scale[0], 3);
+                    writer.Transform(bone->position, bone->orientation, bone->scale);
                     writer.Floats(&bone->offsetMatrix[0][0], 16);
                     writer.Floats(&bone->skinningMatrix[0][0], 16);
                 }
@@ -206,12 +209,7 @@ namespace BraxEngine
                         if (transform == nullptr)
                             continue;
                         writer.U32(static_cast<uint32_t>(item->key));
-                        writer.Floats(&transform->position[0], 3);
-                        writer.F32(transform->rotation.x);
-                        writer.F32(transform->rotation.y);
-                        writer.F32(transform->rotation.z);
-                        writer.F32(transform->rotation.w);
-                        writer.Floats(&transform->scale[0], 3);
+                        writer.Transform(transform->position, transform->rotation, transform->scale);
                     }
                 }
             }

@@ -18,18 +18,24 @@ namespace BraxEngine
         // Names and messages are padded to whole 4-byte units.
         inline size_t PaddingAfter(size_t length) { return (4 - length % 4) % 4; }
 
+        // A bone's pose and a key are written alike: position, rotation
+        // (x, y, z, w) and scale.
+        const size_t transformFloats = 3 + 4 + 3;
+        // A bone's pose, then its offset and skinning matrices.
+        const size_t boneFloats = transformFloats + 16 + 16;
+
         // The fewest bytes each record can take, by which every count is
         // held to the bytes left before anything is made for it.
         const size_t leastMessageBytes = 4;
-        // Parent, place, name length and 42 floats.
-        const size_t leastBoneBytes = 3 * 4 + 42 * 4;
+        // Parent, place, name length and the bone's floats.
+        const size_t leastBoneBytes = 3 * 4 + boneFloats * 4;
         // Usage, one format pair, vertex and index counts, and whether it has weights.
         const size_t leastMeshBytes = 4 + 4 + 8 + 8 + 4;
         const size_t leastWeightEntryBytes = 8;
         const size_t weightBytes = 8;
         const size_t keyFrameBytes = 8;
-        // Key-frame index and 10 floats.
-        const size_t keyBytes = 4 + 10 * 4;
+        // Key-frame index and a transform.
+        const size_t keyBytes = 4 + transformFloats * 4;
         // Bone, key count and at least one key: a channel without keys is never written.
         const size_t leastChannelBytes = 8 + keyBytes;
     }
