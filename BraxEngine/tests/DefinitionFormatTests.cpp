@@ -246,7 +246,7 @@ namespace
         EXPECT_FALSE(DefinitionFormat::Read(bytes, size, answer, error));
         EXPECT_EQ(nullptr, answer.definition);
         EXPECT_TRUE(answer.messages.empty());
-        EXPECT_EQ(0u, error.find("The import's answer is malformed: ")) << error;
+        EXPECT_FALSE(error.empty());
     }
 }
 

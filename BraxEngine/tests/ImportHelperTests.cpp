@@ -273,7 +273,8 @@ TEST_F(ImportHelperTest, AHelpersAnswerIsTheDefinitionWithItsMessages)
         {"a triangle", DefinitionAnswer(triangle.get(), {"first", "second"}), 1, "first\nsecond\n"},
         {"a scene without a root node", DefinitionAnswer(nullptr, {"said"}), 0,
          "said\nError creating model info for " + path + ": \n"},
-        {"a triangle cut short", DefinitionAnswer(triangle.get(), {"first", "second"}, whole.size() - 1), 0, malformed},
+        {"a triangle cut short", DefinitionAnswer(triangle.get(), {"first", "second"}, whole.size() - 1), 0,
+         malformed + "it ends within "},
         {"only the kind", DefinitionAnswer(triangle.get(), {}, 1), 0, malformed},
         // The engine poses bones by recursion: the worker never nests them deeper.
         {"a chain of 1,000 bones", DefinitionAnswer(deepest.get(), {}), 1, ""},

@@ -500,7 +500,7 @@ namespace BraxEngine
             AnswerReader reader(bytes, size);
             if (!reader.Read(read))
             {
-                error = "The import's answer is malformed: " + reader.problem;
+                error = reader.problem;
                 answer.definition.reset();
                 answer.messages.clear();
                 return false;
