@@ -124,25 +124,25 @@ _gave_up() {
   fi
   return 1
 }
-# Waits until the game has finished N more frames.
-wait_frames() {
-  local target=$(($(frames) + $1)) began=$SECONDS
+# Waits until the game has finished frame TARGET ($1), giving up as a wait
+# that began at BEGAN ($2) does.
+_wait_for_frame() {
   _seen_frames=-1
-  while [ "$(frames)" -lt $target ]; do
-    _gave_up $began && return 1
+  while [ "$(frames)" -lt "$1" ]; do
+    _gave_up "$2" && return 1
     sleep 0.05
   done
+}
+# Waits until the game has finished N more frames.
+wait_frames() {
+  _wait_for_frame $(($(frames) + $1)) $SECONDS
 }
 # Waits N frames and at least SECONDS (a fraction is allowed) since the call:
 # the rest a slow and a fast game both need.
 settle() {
   local target=$(($(frames) + $1)) began=$SECONDS
   sleep "$2"
-  _seen_frames=-1
-  while [ "$(frames)" -lt $target ]; do
-    _gave_up $began && return 1
-    sleep 0.05
-  done
+  _wait_for_frame $target $began
 }
 # Waits for the process $1 to end: false when it still runs after SECONDS ($2)
 # and, as well, 10 frames per one of those seconds.
