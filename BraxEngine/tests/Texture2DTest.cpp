@@ -176,6 +176,43 @@ TEST(Texture2DLibrary, SharesTexturesByReferenceCount)
     std::remove(path.c_str());
 }
 
+// A material file names its textures by any bytes; the library's dictionary
+// reads names as UTF-8 and stops at a byte it cannot read.
+TEST(Texture2DLibrary, FilesWhoseNamesDifferInAnyByteGiveTexturesOfTheirOwn)
+{
+    struct Case
+    {
+        const char* what;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"a byte past what UTF-8 uses", "tex\xF8" "a.png", "tex\xF8" "b.png"},
+        {"Latin-1", "F\xFC\xDF" "e_L.png", "F\xFC\xDF" "e_R.png"},
+        {"the escape spelled out", "E\\xF8.png", "E\xF8.png"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string first = TestFilePath(c.first), second = TestFilePath(c.second);
+        ASSERT_TRUE(WriteTestPNG(first, 1, 1, {255, 0, 0, 255}));
+        ASSERT_TRUE(WriteTestPNG(second, 2, 1, {0, 255, 0, 255, 0, 255, 0, 255}));
+        Texture2D* firstTexture = Texture2DLibrary::Acquire(first.c_str());
+        Texture2D* secondTexture = Texture2DLibrary::Acquire(second.c_str());
+        ASSERT_NE(firstTexture, secondTexture);
+        EXPECT_EQ(firstTexture->GetWidth(), 1u);
+        EXPECT_EQ(secondTexture->GetWidth(), 2u);
+        EXPECT_EQ(Texture2DLibrary::Acquire(second.c_str()), secondTexture);
+        EXPECT_EQ(Texture2DLibrary::textures.count, 2u);
+        Texture2DLibrary::Unacquire(firstTexture);
+        Texture2DLibrary::Unacquire(secondTexture);
+        Texture2DLibrary::Unacquire(secondTexture);
+        EXPECT_EQ(Texture2DLibrary::textures.count, 0u);
+        std::remove(first.c_str());
+        std::remove(second.c_str());
+    }
+}
+
 TEST(Texture2DLibrary, NewTexturesTakeTheConfiguredAnisotropy)
 {
     const std::string path = TestFilePath("anisotropic.png");

@@ -1,6 +1,7 @@
 #include <BraxEngine/ModelLibrary.h>
 
 #include "ChannelKeyMerge.h"
+#include "ImportedNames.h"
 #include "SceneWalk.h"
 
 #include <BraxCore/Assert.h>
@@ -38,6 +39,10 @@ namespace BraxEngine
 
         glm::quat ToQuat(const aiQuaternion& q) { return glm::quat(q.w, q.x, q.y, q.z); }
 
+        // Every name of the file is matched, and keys its bone, in this form
+        // only, so that names that differ in any byte stay apart.
+        std::string NameOf(const aiString& name) { return WellFormedName(name.data, name.length); }
+
         // The first node of each name, depth-first from the root, a node
         // before its children and children in order: searching the tree for
         // every bone and channel would cost nodes × bones.
@@ -53,7 +58,7 @@ namespace BraxEngine
                 {
                     const aiNode* node = pending.back();
                     pending.pop_back();
-                    this->nodes.emplace(std::string(node->mName.C_Str(), node->mName.length), node);
+                    this->nodes.emplace(NameOf(node->mName), node);
                     for (unsigned int index = node->mNumChildren; index-- > 0;)
                     {
                         if (node->mChildren[index] != nullptr)
@@ -62,9 +67,9 @@ namespace BraxEngine
                 }
             }
 
-            const aiNode* Find(const aiString& name) const
+            const aiNode* Find(const std::string& name) const
             {
-                auto found = this->nodes.find(std::string(name.C_Str(), name.length));
+                auto found = this->nodes.find(name);
                 return found != this->nodes.end() ? found->second : nullptr;
             }
 
@@ -78,7 +83,7 @@ namespace BraxEngine
         const aiScene* indexedScene = nullptr;
         const NodeIndex* sceneIndex = nullptr;
 
-        const aiNode* FindNode(const aiScene* scene, const aiString& name)
+        const aiNode* FindNode(const aiScene* scene, const std::string& name)
         {
             if (scene == indexedScene && sceneIndex != nullptr)
                 return sceneIndex->Find(name);
@@ -86,7 +91,7 @@ namespace BraxEngine
         }
 
         // Names in the order of the bone dictionary, which also tells which
-        // names are the same.
+        // names are the same: byte for byte, for names in their imported form.
         struct DictionaryOrder
         {
             bool operator()(const std::string& first, const std::string& second) const
@@ -104,8 +109,6 @@ namespace BraxEngine
         {
         public:
             explicit NewBones(ModelDefinition* definition) : definition(definition) {}
-
-            Bone* Find(const aiString& name) const { return Find(std::string(name.C_Str(), name.length)); }
 
             Bone* Find(const std::string& name) const
             {
@@ -155,7 +158,7 @@ namespace BraxEngine
 
         NewBones* newBones = nullptr;
 
-        Bone* FindBone(ModelDefinition* definition, const aiString& name)
+        Bone* FindBone(ModelDefinition* definition, const std::string& name)
         {
             BRAXCORE_ASSERT(newBones != nullptr && newBones->definition == definition);
             return newBones->Find(name);
@@ -180,7 +183,7 @@ namespace BraxEngine
             {
                 PostError("ModelLibrary::ProcessNode() - Bone %s has a transform that is not finite, replaced by "
                           "no transform.",
-                          node->mName.C_Str());
+                          NameOf(node->mName).c_str());
                 return bone;
             }
             bone->position = glm::vec3(position.x, position.y, position.z);
@@ -197,14 +200,14 @@ namespace BraxEngine
         // own, and none is its own ancestor.
         std::string BoneKey(const aiScene* scene, const aiNode* node)
         {
-            std::string name(node->mName.C_Str(), node->mName.length);
-            if (FindNode(scene, node->mName) == node)
+            std::string name = NameOf(node->mName);
+            if (FindNode(scene, name) == node)
                 return name;
             std::string key;
             for (unsigned int number = 2;; ++number)
             {
                 key = name + "#" + std::to_string(number);
-                if (FindNode(scene, aiString(key)) == nullptr && newBones->Find(key) == nullptr)
+                if (FindNode(scene, key) == nullptr && newBones->Find(key) == nullptr)
                     break;
             }
             if (newBones->FirstRepeat(name))
@@ -244,8 +247,9 @@ namespace BraxEngine
 
         // The bone of the node a name finds, or null (reported by the
         // caller) when no node carries it.
-        Bone* GetNamedBone(const aiScene* scene, ModelDefinition* definition, const aiString& name)
+        Bone* GetNamedBone(const aiScene* scene, ModelDefinition* definition, const aiString& nameInFile)
         {
+            const std::string name = NameOf(nameInFile);
             Bone* bone = FindBone(definition, name);
             if (bone != nullptr)
                 return bone;

@@ -3,6 +3,11 @@
 #include <BraxEngine/Config.h>
 #include <BraxEngine/Texture2D.h>
 
+#include "models/ImportedNames.h"
+
+#include <cstring>
+#include <string>
+
 namespace BraxEngine
 {
     BraxCore::Dictionary<Texture2D*> Texture2DLibrary::textures(true);
@@ -10,7 +15,11 @@ namespace BraxEngine
 
     Texture2D* Texture2DLibrary::Acquire(const char* fileName)
     {
-        BraxCore::SearchResult found = textures.Find(fileName);
+        // A material file may name a texture file by any bytes: keyed by the
+        // name as it is, two files whose names differ past a byte the
+        // dictionary cannot read would share the first one's texture.
+        const std::string key = WellFormedName(fileName, std::strlen(fileName));
+        BraxCore::SearchResult found = textures.Find(key.c_str(), static_cast<int32_t>(key.size()));
         if (found.exists)
         {
             Texture2D* texture = textures.buffer[found.index]->value;
@@ -19,7 +28,7 @@ namespace BraxEngine
         }
         Texture2D* texture = new Texture2D(fileName);
         texture->SetAnisotropy(GetConfigInteger("Display.Textures.Anisotropy"));
-        textures.Add(fileName, texture);
+        textures.Add(key.c_str(), static_cast<int32_t>(key.size()), texture);
         return texture;
     }
 

@@ -3,6 +3,7 @@
 #include "ByteReader.h"
 #include "FormatLayout.h"
 #include "models/FormatText.h"
+#include "models/ImportedNames.h"
 
 #include <BraxCore/Strings.h>
 #include <BraxEngine/Bone.h>
@@ -210,6 +211,11 @@ namespace BraxEngine
                         return false;
                     if (read.nameLength > static_cast<uint32_t>(INT32_MAX))
                         return Fail(FormatText("bone %u has a name of %u bytes.", index, read.nameLength));
+                    // Names are compared as the dictionary does, which is byte for
+                    // byte only for the form the import gives every name.
+                    if (!IsWellFormedName(read.name, read.nameLength))
+                        return Fail(FormatText("bone %u has a name that is not well-formed UTF-8 or holds a NUL.",
+                                               index));
                     BraxEngine::Bone& bone = *read.bone;
                     float values[boneFloats];
                     if (!Floats(values, boneFloats))

@@ -1,0 +1,84 @@
+#include "ImportedNames.h"
+
+#include <cstring>
+
+namespace BraxEngine
+{
+    namespace
+    {
+        const char escape = '\\';
+
+        // The length of the well-formed UTF-8 sequence that starts the bytes,
+        // or 0: no NUL, no overlong form, no surrogate, nothing past U+10FFFF,
+        // which is the set of sequences that decode to distinct characters.
+        std::size_t SequenceLength(const unsigned char* bytes, std::size_t left)
+        {
+            const unsigned char lead = bytes[0];
+            if (lead >= 0x01 && lead <= 0x7F)
+                return 1;
+            std::size_t length = 0;
+            unsigned char low = 0x80, high = 0xBF;
+            if (lead >= 0xC2 && lead <= 0xDF)
+                length = 2;
+            else if (lead >= 0xE0 && lead <= 0xEF)
+            {
+                length = 3;
+                low = lead == 0xE0 ? 0xA0 : 0x80;
+                high = lead == 0xED ? 0x9F : 0xBF;
+            }
+            else if (lead >= 0xF0 && lead <= 0xF4)
+            {
+                length = 4;
+                low = lead == 0xF0 ? 0x90 : 0x80;
+                high = lead == 0xF4 ? 0x8F : 0xBF;
+            }
+            if (length == 0 || left < length || bytes[1] < low || bytes[1] > high)
+                return 0;
+            for (std::size_t index = 2; index < length; ++index)
+            {
+                if (bytes[index] < 0x80 || bytes[index] > 0xBF)
+                    return 0;
+            }
+            return length;
+        }
+    }
+
+    std::string WellFormedName(const char* text, std::size_t length)
+    {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+        if (IsWellFormedName(text, length) && std::memchr(text, escape, length) == nullptr)
+            return std::string(text, length);
+        static const char digits[] = "0123456789ABCDEF";
+        std::string name;
+        name.reserve(length + length / 2);
+        for (std::size_t at = 0; at < length;)
+        {
+            const std::size_t sequence = SequenceLength(bytes + at, length - at);
+            if (bytes[at] == escape)
+                name.append(2, escape);
+            else if (sequence > 0)
+                name.append(text + at, sequence);
+            else
+            {
+                // One byte at a time: what follows a bad byte may start a good sequence.
+                const char hex[] = {escape, 'x', digits[bytes[at] >> 4], digits[bytes[at] & 0xF]};
+                name.append(hex, sizeof(hex));
+            }
+            at += sequence > 0 ? sequence : 1;
+        }
+        return name;
+    }
+
+    bool IsWellFormedName(const char* text, std::size_t length)
+    {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+        for (std::size_t at = 0; at < length;)
+        {
+            const std::size_t sequence = SequenceLength(bytes + at, length - at);
+            if (sequence == 0)
+                return false;
+            at += sequence;
+        }
+        return true;
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace BraxEngine
+{
+    // A bone is keyed by its name in a dictionary that reads names as UTF-8
+    // and takes a NUL, a byte it cannot decode or a cut sequence for their
+    // end, and reads some malformed sequences as other characters: two names
+    // that differ only there would be one key. Names from files are any
+    // bytes, so each is given a form the dictionary tells apart from every
+    // other: well-formed UTF-8 without a NUL is kept as it is, every other
+    // byte becomes \xHH and a backslash becomes \\, so that no two names
+    // share a form.
+    std::string WellFormedName(const char* bytes, std::size_t length);
+
+    // Whether the bytes are well-formed UTF-8 without a NUL: a name that the
+    // dictionary compares byte for byte.
+    bool IsWellFormedName(const char* bytes, std::size_t length);
+}
