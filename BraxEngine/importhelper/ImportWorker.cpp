@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <string>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <signal.h>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@ namespace
     // The mark's count of the bytes left out; -1 when the text has no mark.
     long LeftOutByMark(const std::string& text)
     {
+        const std::string end = " more bytes]";
         const std::size_t at = text.rfind("... [");
-        if (at == std::string::npos || text.compare(text.size() - 12, 12, " more bytes]") != 0)
+        if (at == std::string::npos || text.size() < at + 5 + end.size() ||
+            text.compare(text.size() - end.size(), end.size(), end) != 0 || !std::isdigit(text[at + 5]))
             return -1;
         return std::stol(text.substr(at + 5));
     }
@@ -34,6 +37,9 @@ namespace
 TEST(MessageTextTest, AMessageIsCutOnACharacterBoundaryWithTheCountLeftOut)
 {
     const std::string euro = "\xE2\x82\xAC";
+    std::string euros;
+    for (int index = 0; index < 1000; ++index)
+        euros += euro;
     struct Case
     {
         const char* name;
@@ -43,14 +49,14 @@ TEST(MessageTextTest, AMessageIsCutOnACharacterBoundaryWithTheCountLeftOut)
     const Case cases[] = {
         {"empty", "", false},
         {"short", "ModelLibrary::ProcessNode() - Bone Tail names no node, skipped.", false},
-        {"exactly the longest", std::string(MessageText::longest, 'a'), false},
-        {"one byte more", std::string(MessageText::longest + 1, 'a'), true},
+        {"exactly 1 KB", std::string(1024, 'a'), false},
+        {"one byte more", std::string(1025, 'a'), true},
         {"three million bytes", std::string(3000000, 'x'), true},
-        // Every character of three bytes: wherever the cut falls, it is
-        // within one character or between two.
-        {"three-byte characters", [&] { std::string text; for (int index = 0; index < 1000; ++index) text += euro; return text; }(), true},
-        {"shifted by one", "a" + [&] { std::string text; for (int index = 0; index < 1000; ++index) text += euro; return text; }(), true},
-        {"shifted by two", "ab" + [&] { std::string text; for (int index = 0; index < 1000; ++index) text += euro; return text; }(), true},
+        // Characters of three bytes, shifted so that the cut falls on each
+        // of their bytes in turn.
+        {"three-byte characters", euros, true},
+        {"shifted by one", "a" + euros, true},
+        {"shifted by two", "ab" + euros, true},
         // Not UTF-8 at all: the cut does not wander back through it.
         {"continuation bytes only", std::string(5000, '\x80'), true},
     };
@@ -58,7 +64,7 @@ TEST(MessageTextTest, AMessageIsCutOnACharacterBoundaryWithTheCountLeftOut)
     {
         SCOPED_TRACE(c.name);
         const std::string cut = MessageText::Cut(c.text);
-        EXPECT_LE(cut.size(), MessageText::longest);
+        EXPECT_LE(cut.size(), 1024u);
         if (!c.cut)
         {
             EXPECT_EQ(c.text, cut);
@@ -67,49 +73,49 @@ TEST(MessageTextTest, AMessageIsCutOnACharacterBoundaryWithTheCountLeftOut)
         const long leftOut = LeftOutByMark(cut);
         ASSERT_GT(leftOut, 0) << cut;
         const std::size_t kept = c.text.size() - static_cast<std::size_t>(leftOut);
-        EXPECT_EQ(c.text.substr(0, kept), cut.substr(0, kept));
+        EXPECT_EQ(c.text.substr(0, kept) + "... [" + std::to_string(leftOut) + " more bytes]", cut);
         // Nearly all the room goes to the text.
-        EXPECT_GE(kept, MessageText::longest - 32);
+        EXPECT_GE(kept, 1024u - 32);
         if (c.text.find(euro) != std::string::npos)
             EXPECT_NE(0x80, static_cast<unsigned char>(c.text[kept]) & 0xC0) << "cut within a character at " << kept;
     }
 }
 
+// A load logs at most 1 MB of messages, each line's end counted: those past
+// it are counted in one closing message, and little room is left unused.
 TEST(MessageTextTest, TheMessagesOfOneLoadAreBoundedInAll)
 {
     struct Case
     {
         const char* name;
         std::vector<std::string> messages;
-        std::size_t kept;  // the messages kept as they were or cut, before any closing message
+        bool allKept;
     };
-    const std::size_t room = MessageText::mostPerLoad - 2 * MessageText::longest;
     const Case cases[] = {
-        {"none", {}, 0},
-        {"a few short ones", {"first", "", "third"}, 3},
-        {"a thousand of the longest", std::vector<std::string>(1000, std::string(MessageText::longest, 'm')), 1000},
-        {"a thousand of 2,141 bytes", std::vector<std::string>(1000, std::string(2141, 'n')), 1000},
-        {"two thousand of the longest", std::vector<std::string>(2000, std::string(MessageText::longest, 'm')),
-         room / (MessageText::longest + 1)},
-        // Each line costs its end, even when it says nothing.
-        {"two million empty ones", std::vector<std::string>(2000000), room},
+        {"none", {}, true},
+        {"a few short ones", {"first", "", "third"}, true},
+        {"a thousand of 1 KB", std::vector<std::string>(1000, std::string(1024, 'm')), true},
+        {"a thousand of 2,141 bytes, each cut to 1 KB", std::vector<std::string>(1000, std::string(2141, 'n')), true},
+        {"two thousand of 1 KB", std::vector<std::string>(2000, std::string(1024, 'm')), false},
+        {"600,000 of one byte", std::vector<std::string>(600000, "x"), false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         std::vector<std::string> messages = c.messages;
         MessageText::Bound(messages);
-        EXPECT_LE(LoggedSize(messages), MessageText::mostPerLoad);
-        ASSERT_GE(messages.size(), c.kept);
-        for (std::size_t index = 0; index < c.kept; ++index)
+        EXPECT_LE(LoggedSize(messages), 1048576u);
+        const std::size_t kept = c.allKept ? messages.size() : messages.size() - 1;
+        ASSERT_LE(kept, c.messages.size());
+        for (std::size_t index = 0; index < kept; ++index)
             ASSERT_EQ(MessageText::Cut(c.messages[index]), messages[index]) << index;
-        if (c.kept == c.messages.size())
+        if (c.allKept)
         {
-            EXPECT_EQ(c.kept, messages.size());
+            EXPECT_EQ(c.messages.size(), messages.size());
             continue;
         }
-        ASSERT_EQ(c.kept + 1, messages.size());
-        const std::size_t leftOut = c.messages.size() - c.kept;
+        EXPECT_GT(LoggedSize(messages), 1048576u - 3 * 1025);
+        const std::size_t leftOut = c.messages.size() - kept;
         EXPECT_EQ("ModelLibrary::LoadFromFile() - " + std::to_string(leftOut) + " further messages of " +
                       std::to_string(leftOut * c.messages.back().size()) +
                       " bytes in all left out: one load logs at most 1048576 bytes of messages.",
