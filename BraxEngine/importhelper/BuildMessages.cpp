@@ -1,6 +1,7 @@
 #include "BuildMessages.h"
 
 #include "FormatText.h"
+#include "MessageText.h"
 
 #include <BraxEngine/Log.h>
 
@@ -29,7 +30,7 @@ namespace BraxEngine
     void BuildMessages::Capture(const char* line)
     {
         if (capturing->lines.size() < kept)
-            capturing->lines.emplace_back(line);
+            capturing->lines.push_back(MessageText::Cut(line));
         else
             ++capturing->leftOut;
     }

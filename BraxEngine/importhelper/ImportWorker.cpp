@@ -1,6 +1,7 @@
 #include "ImportWorker.h"
 
 #include "BuildMessages.h"
+#include "MessageText.h"
 #include "ModelImportSettings.h"
 #include "format/DefinitionFormat.h"
 #include "import/DescriptorIO.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <signal.h>
@@ -72,11 +74,14 @@ namespace BraxEngine
                    DescriptorIO::WriteAll(output, text, length);
         }
 
+        // Cut as the engine would cut it: the importer's error may quote
+        // the file whole.
         bool WriteFailure(int output, const char* text)
         {
             const std::uint8_t kind = ImportProtocol::Failure;
+            const std::string reason = MessageText::Cut(text);
             return DescriptorIO::WriteAll(output, &kind, sizeof(kind)) &&
-                   WriteText(output, text, std::char_traits<char>::length(text));
+                   WriteText(output, reason.data(), reason.size());
         }
 
         // Made and used once before the helper forks, so that every worker

@@ -374,6 +374,60 @@ TEST_F(ImportHelperTest, ARefusalOfTheFileIsRememberedWhileTheFileIsUnchanged)
     EXPECT_EQ(2, LinesOf(count));
 }
 
+// The engine holds any helper's answer to what one load may log: the
+// importer's error and each message cut to 1 KB with a mark, the same when
+// the refusal is remembered.
+TEST_F(ImportHelperTest, WhatAnAnswerSaysIsLoggedCutWhateverItsLength)
+{
+    const std::string path = TestModelPath("static-two-meshes.dae");
+    const std::string huge(3000000, 'q');
+    std::string importerError(1, static_cast<char>(ImportProtocol::Failure));
+    const uint64_t hugeSize = huge.size();
+    importerError += std::string(reinterpret_cast<const char*>(&hugeSize), sizeof(hugeSize)) + huge;
+    const std::unique_ptr<ModelDefinition> triangle = OneTriangle();
+    const std::string cut = huge.substr(0, 1000) + "... [2999000 more bytes]";
+    struct Case
+    {
+        const char* name;
+        std::string answer;
+        std::string printed;
+        bool refused;  // and told again at the next request; a definition is kept, and tells nothing more
+    };
+    const Case cases[] = {
+        {"the importer's error of three million bytes",
+         Frame(ImportProtocol::Data, static_cast<uint32_t>(importerError.size()), importerError) +
+             Frame(ImportProtocol::End, 0),
+         "Error importing " + path + ": " + cut + "\n", true},
+        {"a message of three million bytes", DefinitionAnswer(triangle.get(), {"first", huge}), "first\n" + cut + "\n",
+         false},
+        {"1,001 messages of 2,141 bytes",
+         DefinitionAnswer(triangle.get(), std::vector<std::string>(1001, std::string(2141, 'm'))),
+         [] {
+             std::string lines;
+             for (int line = 0; line < 1001; ++line)
+                 lines += std::string(1003, 'm') + "... [1138 more bytes]\n";
+             return lines;
+         }(),
+         false},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ImportHelper::SetProgram(WriteStandIn(("long-answer-helper" + std::to_string(index++)).c_str(), c.answer));
+        for (int request = 0; request < 2; ++request)
+        {
+            SCOPED_TRACE(request);
+            std::string printed;
+            std::unique_ptr<Model> model = LoadPrinting(path, printed);
+            EXPECT_EQ(c.refused, model == nullptr);
+            EXPECT_TRUE((request == 0 || c.refused ? c.printed : "") == printed) << printed.substr(0, 2000);
+            ExpectBoundedLog(printed, path);
+        }
+        ModelLibrary::Shutdown();
+    }
+}
+
 // The size from which a file's bounds follow: its own, or for a model
 // archive alone what its entries hold unpacked, and never more than the
 // machine's memory allows. The stand-ins tell the bound the import passed.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include <gtest/gtest.h>
+
 // The reasons a model import gives, as the tests expect to read them.
 
 // What follows "Error importing <path>: " up to the end of its line; empty
@@ -65,4 +67,25 @@ inline std::string TimeBoundReason(uint64_t fileSize, uint64_t countedSize)
 inline std::string MemoryBoundReason(uint64_t fileSize, uint64_t countedSize)
 {
     return MemoryBoundReason(fileSize, countedSize, countedSize);
+}
+
+// Every line of one load holds at most 1 KB besides "Error importing
+// <path>: ", and all of them together at most 1 MB besides the path.
+inline void ExpectBoundedLog(const std::string& printed, const std::string& path)
+{
+    const std::string prefix = "Error importing " + path + ": ";
+    std::size_t total = 0;
+    for (std::size_t at = 0; at < printed.size();)
+    {
+        std::size_t end = printed.find('\n', at);
+        if (end == std::string::npos)
+            end = printed.size();
+        std::size_t length = end - at;
+        if (printed.compare(at, prefix.size(), prefix) == 0)
+            length -= prefix.size();
+        EXPECT_LE(length, 1024u) << printed.substr(at, 200);
+        total += length + 1;
+        at = end + 1;
+    }
+    EXPECT_LE(total, 1048576u);
 }

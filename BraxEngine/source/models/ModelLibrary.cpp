@@ -1,5 +1,6 @@
 #include <BraxEngine/ModelLibrary.h>
 
+#include "MessageText.h"
 #include "RefusedFiles.h"
 #include "import/ChildImport.h"
 #include "import/ImportHelper.h"
@@ -65,6 +66,9 @@ namespace BraxEngine
         DefinitionFormat::Answer answer;
         if (!ChildImport::Import(fileName, answer, failure))
         {
+            // Cut before it is told or remembered: the importer's error may
+            // quote the file whole, and a refusal is told at every request.
+            failure.reason = MessageText::Cut(failure.reason);
             // No reason: one told before for every load (a missing helper).
             if (!failure.reason.empty())
                 PostError("Error importing %s: %s", fileName, failure.reason.c_str());
@@ -72,7 +76,9 @@ namespace BraxEngine
                 refusals.Remember(fileName, version, failure.reason);
             return nullptr;
         }
-        // What the build said, as if it had run here.
+        // What the build said, as if it had run here, within what one load
+        // may log: any helper could have written the answer.
+        MessageText::Bound(answer.messages);
         for (const std::string& message : answer.messages)
             PostError("%s", message.c_str());
         ModelDefinition* definition = answer.definition.release();
