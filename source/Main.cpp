@@ -1,6 +1,7 @@
 #include "FPSGame.h"
 #include "GameData.h"
 
+#include <BraxCore/LeakCheck.h>
 #include <BraxEngine/Startup.h>
 
 #include <cstdio>
@@ -22,5 +23,6 @@ int main(int argc, char** argv)
         }
     }
     BraxEngine::Shutdown();
+    BraxCore::CheckLeaksNow();
     return exitCode;
 }

@@ -7,6 +7,7 @@
 #include "BareGLFrame.h"
 #include "FrameScene.h"
 
+#include <BraxCore/LeakCheck.h>
 #include <BraxCore/Window.h>
 #include <BraxEngine/AmbientLightComponent.h>
 #include <BraxEngine/CameraComponent.h>
@@ -342,5 +343,6 @@ int main(int argc, char** argv)
     }
     if (Renderer::started)
         Renderer::Shutdown();
+    BraxCore::CheckLeaksNow();
     return 0;
 }
