@@ -44,7 +44,7 @@ namespace BraxCore
         {
             try
             {
-                std::thread(RunWorker, this->data).detach();
+                this->worker = std::thread(RunWorker, this->data);
             }
             catch (const std::system_error& error)
             {
@@ -56,6 +56,18 @@ namespace BraxCore
         Thread::~Thread()
         {
             Stop();
+            if (!this->worker.joinable())
+                return;
+            // A worker told to end while idle is gone within moments: waiting
+            // for it leaves no thread still ending once its owner has moved on
+            // (the leak checker stops every thread at the program's end, and
+            // one halfway through its exit is no state to read). A worker still
+            // in a job finishes it on its own, and one deleting its own Thread
+            // cannot wait for itself.
+            if (this->endsWhenWoken && this->worker.get_id() != std::this_thread::get_id())
+                this->worker.join();
+            else
+                this->worker.detach();
         }
 
         void Thread::Start(Job* job)
@@ -87,8 +99,9 @@ namespace BraxCore
             if (!this->data)
                 return;
             this->data->keepAlive = false;
-            if (this->data->busy)
+            if (this->data->busy || this->endsWhenWoken)
                 return;
+            this->endsWhenWoken = true;
             this->data->idleEvent.Wait();
             this->data->function = nullptr;
             this->data->argument = nullptr;

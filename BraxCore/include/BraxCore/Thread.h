@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <thread>
 
 namespace BraxCore
 {
@@ -15,7 +16,8 @@ namespace BraxCore
         {
         public:
             Thread();
-            // Stops the worker as Stop does, without waiting for it to end.
+            // Stops the worker as Stop does; waits for it to end only when it
+            // was idle, which takes no longer than its wake-up.
             ~Thread();
 
             Thread(const Thread&) = delete;
@@ -39,6 +41,9 @@ namespace BraxCore
             // Null when the worker could not be created: the Thread then runs
             // nothing, and no call on it blocks.
             std::shared_ptr<_ThreadData> data;
+            std::thread worker;
+            // Set by the Stop that woke an idle worker to end.
+            bool endsWhenWoken = false;
         };
     }
 }
