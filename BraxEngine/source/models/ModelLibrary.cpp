@@ -1,5 +1,6 @@
 #include <BraxEngine/ModelLibrary.h>
 
+#include "../configuration/EarlyErrors.h"
 #include "RefusedFiles.h"
 #include "import/ChildImport.h"
 #include "import/ImportHelper.h"
@@ -66,8 +67,11 @@ namespace BraxEngine
         if (!ChildImport::Import(fileName, answer, failure))
         {
             // No reason: one told before for every load (a missing helper).
-            if (!failure.reason.empty())
-                PostError("Error importing %s: %s", fileName, failure.reason.c_str());
+            const std::string text = std::string("Error importing ") + fileName + ": " + failure.reason;
+            if (failure.noModelCanLoad)
+                PostErrorAlsoToStandardError(text.c_str());
+            else if (!failure.reason.empty())
+                PostError("%s", text.c_str());
             if (failure.ofTheFile)
                 refusals.Remember(fileName, version, failure.reason);
             return nullptr;
