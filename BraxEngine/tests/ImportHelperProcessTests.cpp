@@ -75,13 +75,12 @@ namespace
     }
 
     // Lets the blocked import of WriteBlockingModel's file go on: its
-    // material library opens, and says a little.
+    // material library opens, and is empty. Nothing is written: the importer
+    // may close its end first, and a write would then raise SIGPIPE here.
     void ReleaseBlockingModel()
     {
         const int pipe = open(TestFilePath("blocking.mtl").c_str(), O_WRONLY);
         ASSERT_GE(pipe, 0);
-        const char material[] = "newmtl plain\n";
-        EXPECT_EQ(static_cast<ssize_t>(sizeof(material) - 1), write(pipe, material, sizeof(material) - 1));
         close(pipe);
     }
 
