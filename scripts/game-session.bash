@@ -7,7 +7,8 @@
 #                                    FOLDER/data, the build's data folder with a
 #                                    configs/game.lua of the session's own
 #   session_configure LINE...        that game.lua: the build's, then the lines
-#   session_start_game LOG [ARG...]  starts the game with the arguments; its
+#   session_start_game LOG [ARG...]  starts the game with the arguments, its
+#                                    output in LOG ($session_game_log); its
 #                                    process id in $game_pid
 #   session_track_progress FILE      has the game report its frames and game
 #                                    time in FILE (done by session_start_game)
@@ -20,9 +21,12 @@
 #
 # Input is paced by the game's frames, not by the clock: on a busy machine a
 # frame can take more than a second, and a key pressed and released within one
-# frame, or a leg walked for a fixed time, is lost. Each wait still ends when
-# the game draws no frame for $session_stall seconds (a hung game) or after
-# $session_limit seconds in all.
+# frame, or a leg walked for a fixed time, is lost. Each wait still ends at
+# once when the game process $game_pid is gone (with the end of what it said
+# in $session_game_log, a crash's report), when the game draws no frame for
+# $session_stall seconds (a hung game), or after $session_limit seconds in
+# all; a wait on game time also ends when the game draws frames while its
+# time stands still (a paused game).
 session_stall=${session_stall:-120}
 session_limit=${session_limit:-600}
 
@@ -79,6 +83,7 @@ session_configure() {
 
 session_start_game() {
   session_track_progress "$(dirname "$1")/frame-progress"
+  session_game_log=$1
   "$session_game" "${@:2}" >"$1" 2>&1 &
   game_pid=$!
 }
@@ -106,9 +111,31 @@ game_ms() {
   time=${time:-0.000}
   echo $((10#${time%.*} * 1000 + 10#$(printf '%.3s' "${time#*.}000")))
 }
+# Whether the game process $game_pid is gone; says so once, with how it ended
+# and the end of what it said: from the first report of a sanitizer or of a
+# signal, or else its last lines.
+_game_ended() {
+  local status how first
+  [ -n "${game_pid:-}" ] && ! kill -0 "$game_pid" 2>/dev/null || return 1
+  [ "${_told_end_of:-}" = "$game_pid" ] && return 0
+  _told_end_of=$game_pid
+  # The shell keeps a child's status for a later wait of the script's own too.
+  wait "$game_pid" 2>/dev/null
+  status=$?
+  if [ $status = 127 ]; then how="its status unknown"
+  elif [ $status -gt 128 ]; then how="killed by SIG$(kill -l $((status - 128)))"
+  else how="with status $status"; fi
+  echo "game-session: the game (process $game_pid) has ended, $how"
+  [ -s "${session_game_log:-}" ] || return 0
+  first=$(grep -n -m1 -E "ERROR: [A-Za-z]*Sanitizer|runtime error:|DEADLYSIGNAL|Tracer caught" "$session_game_log" | cut -d: -f1)
+  echo "game-session: what it said last ($session_game_log):"
+  if [ -n "$first" ]; then sed -n "$first,$((first + 59))p" "$session_game_log"; else tail -n 20 "$session_game_log"; fi |
+    sed 's/^/  /'
+  return 0
+}
 # Whether the game seems hung, or the wait begun at second $1 has gone on too
 # long; notes why. Uses and updates _seen_frames and _seen_at.
-_gave_up() {
+_stalled() {
   local now
   now=$(frames)
   if [ "$now" != "$_seen_frames" ]; then
@@ -120,6 +147,28 @@ _gave_up() {
   fi
   if [ $((SECONDS - $1)) -ge "$session_limit" ]; then
     echo "game-session: a wait passed $session_limit s (at frame $now)"
+    return 0
+  fi
+  return 1
+}
+# Whether a wait begun at second $1 should end without what it waits for: the
+# game is gone, hung, or the wait too long.
+_gave_up() {
+  _game_ended || _stalled "$1"
+}
+# Whether the game has drawn $session_still_frames frames while its time stood
+# still (paused): a wait on game time would wait for ever. Uses and updates
+# _time_ms and _time_frames; a wait sets _time_ms to -1 first.
+session_still_frames=${session_still_frames:-100}
+_time_stands() {
+  local ms now
+  ms=$(game_ms)
+  now=$(frames)
+  if [ "$ms" != "$_time_ms" ]; then
+    _time_ms=$ms
+    _time_frames=$now
+  elif [ $((now - _time_frames)) -ge "$session_still_frames" ]; then
+    echo "game-session: the game drew $session_still_frames frames while its time stood at $ms ms (paused?)"
     return 0
   fi
   return 1
@@ -149,9 +198,10 @@ settle() {
 wait_exit() {
   local target=$(($(frames) + $2 * 10)) deadline=$((SECONDS + $2)) began=$SECONDS
   _seen_frames=-1
+  # The end waited for is no reason to give up.
   while kill -0 "$1" 2>/dev/null; do
     [ $SECONDS -ge $deadline ] && [ "$(frames)" -ge $target ] && return 1
-    _gave_up $began && return 1
+    _stalled $began && return 1
     sleep 0.2
   done
 }
@@ -178,6 +228,7 @@ key() {
 press() {
   local attempt
   for attempt in 1 2 3 4 5; do
+    _game_ended && return 1
     click "$1" "$2"
     wait_pixel "$3" "$4" "$5" "$6" "$7" && return 0
     # Where the pointer stays tells a missed press from a game that holds the mouse.
@@ -193,9 +244,9 @@ hold() {
   local keys=("${@:1:$#-1}") target began=$SECONDS
   target=$(($(game_ms) + $(awk -v seconds="${*: -1}" 'BEGIN { printf "%d", seconds * 1000 }')))
   xdotool keydown "${keys[@]}"
-  _seen_frames=-1
+  _seen_frames=-1 _time_ms=-1
   while [ "$(game_ms)" -lt $target ]; do
-    _gave_up $began && break
+    { _gave_up $began || _time_stands; } && break
     sleep 0.05
   done
   xdotool keyup "${keys[@]}"; settle 1 0
@@ -211,8 +262,10 @@ hold_until_still() {
   limit=$(($(game_ms) + ${*: -1} * 1000))
   xdotool keydown "${keys[@]}"
   _still_look previous
+  _time_ms=-1
   while [ "$(game_ms)" -lt $limit ]; do
     settle 2 0.4 || break
+    _time_stands && break
     _still_look current
     changed=$(compare -metric AE -fuzz 3% "$shots/still-previous.ppm" "$shots/still-current.ppm" null: 2>&1)
     if [ "${changed%%.*}" -le 50 ] 2>/dev/null; then

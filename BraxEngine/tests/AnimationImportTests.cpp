@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace BraxEngine;
@@ -217,6 +218,17 @@ TEST_F(ModelLibraryTest, AnimationKeysPlayAtTheirOwnTimes)
              return scene;
          },
          fallingTimes, 1000, {}, nullptr},
+        // The first animation counts 2 ticks a second and lasts 4 ticks,
+        // past its last key at 2 ticks (1 s); the second, at 1 tick a
+        // second, starts when the first has lasted its 2 s.
+        {"two animations, the first lasting past its last key",
+         [] {
+             std::unique_ptr<aiScene> scene = NewScene({"A"});
+             AddAnimation(*scene, 4.0, 2.0, {NewChannel("A", {{0, 0}, {2, 1}})});
+             AddAnimation(*scene, 1.0, 1.0, {NewChannel("A", {{0, 2}, {1, 3}})});
+             return scene;
+         },
+         {0.0, 1.0, 2.0, 3.0}, 4, {}, nullptr},
         // The second animation starts at a time that is no number: its keys
         // have no place on the timeline.
         {"a NaN duration before an animation",
@@ -352,37 +364,54 @@ namespace
     // bone's absolute transform walked up from scratch. Nothing of it comes
     // from the engine's timeline of key frames.
 
-    // A key's time in seconds: the file counts ticks, which the animation's
-    // ticks per second convert, or seconds where it gives no rate. This is
-    // the engine's own conversion, taken as the meaning of the file's times.
-    double KeySeconds(const aiAnimation* animation, double ticks)
+    // A time of the file in seconds. The importer reports times in ticks,
+    // and each animation's ticks per second say how long its tick is (a
+    // second where it gives no rate). This reference reads key times, not
+    // only durations, in seconds by that rate: the meaning the engine chose
+    // for the importer's key times, so that a file whose rate is not 1 keeps
+    // its keys on the same clock as its durations.
+    double FileSeconds(const aiAnimation* animation, double ticks)
     {
         return ticks / (animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0);
     }
 
-    // The last of an animation's key times.
-    double LastKeySeconds(const aiAnimation* animation)
-    {
-        double last = 0.0;
-        for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
-        {
-            const aiNodeAnim* channel = animation->mChannels[channelIndex];
-            for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
-                last = std::max(last, KeySeconds(animation, channel->mPositionKeys[key].mTime));
-        }
-        return last;
-    }
-
     // Where each animation starts on the model's one timeline: the file's
-    // animations play one after another, each from the time of the last key
-    // of the one before it (the files' clips all start at 0). The last entry
-    // is the end of the whole timeline.
+    // animations play one after another, each once the one before it has
+    // lasted the duration the file gives it. The last entry is where an
+    // animation after them all would start.
     std::vector<double> AnimationStarts(const aiScene* scene)
     {
         std::vector<double> starts = {0.0};
         for (unsigned int index = 0; index < scene->mNumAnimations; ++index)
-            starts.push_back(starts.back() + LastKeySeconds(scene->mAnimations[index]));
+        {
+            const aiAnimation* animation = scene->mAnimations[index];
+            starts.push_back(starts.back() + FileSeconds(animation, animation->mDuration));
+        }
         return starts;
+    }
+
+    // The first and the last key on the model's timeline: its played clock
+    // runs from the one to the other.
+    std::pair<double, double> KeySpan(const aiScene* scene)
+    {
+        const std::vector<double> starts = AnimationStarts(scene);
+        double first = std::numeric_limits<double>::infinity();
+        double last = -first;
+        for (unsigned int index = 0; index < scene->mNumAnimations; ++index)
+        {
+            const aiAnimation* animation = scene->mAnimations[index];
+            for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
+            {
+                const aiNodeAnim* channel = animation->mChannels[channelIndex];
+                for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
+                {
+                    const double at = starts[index] + FileSeconds(animation, channel->mPositionKeys[key].mTime);
+                    first = std::min(first, at);
+                    last = std::max(last, at);
+                }
+            }
+        }
+        return {first, last};
     }
 
     // Poses `reference` as its file says it stands at `seconds` on the
@@ -406,7 +435,7 @@ namespace
                 ASSERT_EQ(channel->mNumPositionKeys, channel->mNumScalingKeys);
                 Bone* bone = reference.bones.buffer[found.index]->value;
                 animated.push_back(bone);
-                auto at = [&](unsigned int key) { return start + KeySeconds(animation, channel->mPositionKeys[key].mTime); };
+                auto at = [&](unsigned int key) { return start + FileSeconds(animation, channel->mPositionKeys[key].mTime); };
                 if (seconds < at(0) || seconds > at(channel->mNumPositionKeys - 1))
                     continue;
                 // The last key at or before the time, and the one after it.
@@ -473,18 +502,9 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         // defines a loop from key frame 0 (the clock's place in the loop is
         // the fractional part of clock / loop length); a place x on the
         // clock lies x past the first key in the file.
-        const std::vector<double> starts = AnimationStarts(scene);
-        const double end = starts.back();
-        double first = end;
-        for (unsigned int index = 0; index < scene->mNumAnimations; ++index)
-        {
-            const aiAnimation* animation = scene->mAnimations[index];
-            for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
-            {
-                const double key = KeySeconds(animation, animation->mChannels[channelIndex]->mPositionKeys[0].mTime);
-                first = std::min(first, starts[index] + key);
-            }
-        }
+        const std::pair<double, double> span = KeySpan(scene);
+        const double first = span.first;
+        const double end = span.second;
         ASSERT_LT(first, end);
         auto fileSeconds = [&](double clock) {
             double whole;

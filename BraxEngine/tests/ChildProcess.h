@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -53,6 +54,7 @@ struct ChildProcess
     std::vector<std::string> set;
     std::vector<std::string> unset;
     std::string workingDirectory;           // empty: this process's
+    std::string standardErrorFile;          // where the child's standard error goes; empty: this process's
 
     // The child's exit code; -1 when it could not run or did not exit.
     int Run() const
@@ -68,6 +70,8 @@ struct ChildProcess
         posix_spawn_file_actions_init(&actions);
         if (!workingDirectory.empty())
             posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+        if (!standardErrorFile.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, standardErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t child = 0;
         int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);

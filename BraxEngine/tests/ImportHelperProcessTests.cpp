@@ -10,6 +10,7 @@
 #include <BraxEngine/Model.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +39,7 @@ namespace
     const char helperName[] = "BraxModelImport";
     const char blockingModelVariable[] = "BRAX_BLOCKING_MODEL";
     const char endingVariable[] = "BRAX_ENGINE_ENDING";
+    const char backstopVariable[] = "BRAX_ENGINE_BACKSTOP";
 
     class ImportHelperProcessTest : public ModelLibraryTest
     {
@@ -70,6 +72,16 @@ namespace
         const std::string path = TestFilePath("blocking.obj");
         std::ofstream(path) << "mtllib blocking.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
         return path;
+    }
+
+    // Lets the blocked import of WriteBlockingModel's file go on: its
+    // material library opens, and is empty. Nothing is written: the importer
+    // may close its end first, and a write would then raise SIGPIPE here.
+    void ReleaseBlockingModel()
+    {
+        const int pipe = open(TestFilePath("blocking.mtl").c_str(), O_WRONLY);
+        ASSERT_GE(pipe, 0);
+        close(pipe);
     }
 
     pid_t StartChildTest(const std::string& test, const std::vector<std::string>& set)
@@ -185,6 +197,101 @@ TEST_F(ImportHelperProcessTest, AnEngineEndedInTheMiddleOfAnImportLeavesNoHelper
                 kill(process.process, SIGKILL);
         }
         std::remove(pipe.c_str());
+        std::remove(path.c_str());
+    }
+}
+
+// What the test below runs as the engine that is stopped: a load whose
+// import waits for its material library, under a backstop of the test's.
+TEST(ImportHelperChild, LoadsAFileWhoseImportWaitsForItsMaterial)
+{
+    const char* path = std::getenv(blockingModelVariable);
+    const char* backstop = std::getenv(backstopVariable);
+    if (path == nullptr || backstop == nullptr)
+        GTEST_SKIP() << "run by ImportHelperProcessTest.AnEngineStoppedInTheMiddleOfAnImportStillLoadsTheFile";
+    ImportHelper::SetWallClock(std::strtoull(backstop, nullptr, 10));
+    std::string printed;
+    EXPECT_NE(nullptr, LoadPrinting(path, printed)) << printed;
+    ModelLibrary::Shutdown();
+}
+
+// The time the engine was stopped does not count against the file, and an
+// answer that came meanwhile is read: each of these loads had failed as an
+// import that took longer than its backstop.
+TEST_F(ImportHelperProcessTest, AnEngineStoppedInTheMiddleOfAnImportStillLoadsTheFile)
+{
+    // The stop lasts past the backstop; what the engine runs besides it
+    // stays well within it on a busy machine.
+    const int backstopSeconds = 8;
+    struct Case
+    {
+        const char* name;
+        bool groupStopped;           // the helper and its worker too, as Ctrl-Z stops them
+        bool answeredWhileStopped;   // the import ends while the engine is stopped
+    };
+    const Case cases[] = {
+        {"the engine alone stopped, the answer came meanwhile", false, true},
+        {"the engine, its helper and its worker stopped together", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteBlockingModel();
+        const pid_t engine = StartChildTest("ImportHelperChild.LoadsAFileWhoseImportWaitsForItsMaterial",
+                                            {std::string(blockingModelVariable) + "=" + path,
+                                             std::string(backstopVariable) + "=" + std::to_string(backstopSeconds * 1000)});
+        ASSERT_GT(engine, 0);
+        ProcessTable::Entry helper;
+        ProcessTable::Entry worker;
+        const bool importing = ProcessTable::Within(120, [&] {
+            const std::vector<ProcessTable::Entry> helpers = ProcessTable::ChildrenOf(engine, helperName);
+            const std::vector<ProcessTable::Entry> workers =
+                helpers.size() == 1 ? ProcessTable::ChildrenOf(helpers.front().process, helperName)
+                                    : std::vector<ProcessTable::Entry>();
+            if (workers.size() == 1 && ProcessTable::WaitsToOpenAPipe(workers.front().process))
+            {
+                helper = helpers.front();
+                worker = workers.front();
+                return true;
+            }
+            return waitpid(engine, nullptr, WNOHANG) != 0;
+        });
+        if (!importing || helper.process <= 0)
+        {
+            kill(engine, SIGKILL);
+            waitpid(engine, nullptr, 0);
+            FAIL() << "the import did not reach the named pipe: " << ReadTestFile(TestFilePath("ending-child.log"));
+        }
+
+        std::vector<pid_t> stopped = {engine};
+        if (c.groupStopped)
+            stopped.insert(stopped.end(), {helper.process, worker.process});
+        for (const pid_t process : stopped)
+            kill(process, SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::seconds(backstopSeconds + 2));
+        if (c.answeredWhileStopped)
+        {
+            ReleaseBlockingModel();
+            // The helper starts its next worker once it has passed the answer on.
+            ProcessTable::Within(60, [&] {
+                const std::vector<ProcessTable::Entry> workers = ProcessTable::ChildrenOf(helper.process, helperName);
+                return !ProcessTable::Lives(worker) && !workers.empty();
+            });
+        }
+        for (const pid_t process : stopped)
+            kill(process, SIGCONT);
+        if (!c.answeredWhileStopped)
+            ReleaseBlockingModel();
+
+        int status = -1;
+        if (!ProcessTable::Within(120, [&] { return waitpid(engine, &status, WNOHANG) == engine; }))
+        {
+            kill(engine, SIGKILL);
+            waitpid(engine, nullptr, 0);
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the load failed: " << ReadTestFile(TestFilePath("ending-child.log"));
+        std::remove(TestFilePath("blocking.mtl").c_str());
         std::remove(path.c_str());
     }
 }

@@ -127,23 +127,8 @@ namespace
         return WEXITSTATUS(status);
     }
 
-    // A container's entry point is process 1 of its PID namespace.
-    void LoadAsProcessOne()
-    {
-        const std::vector<std::string> unshare = {"unshare", "--user", "--map-root-user", "--pid", "--fork"};
-        std::vector<std::string> probe = unshare;
-        probe.push_back("true");
-        if (RunProgram(probe, {}) != 0)
-        {
-            std::printf("skipped: this machine allows no PID namespace to an unprivileged user "
-                        "(unshare --user --map-root-user --pid --fork true failed)\n");
-            return;
-        }
-        std::vector<std::string> words = unshare;
-        words.push_back(ThisProgram());
-        words.push_back("--gtest_filter=ImportHelperStartTest.AsAProgramOfItsOwnLoadsTwoModels");
-        EXPECT_EQ(0, RunProgram(words, {std::string(childCaseVariable) + "=process 1"}));
-    }
+    // Runs a program as process 1 of a PID namespace of its own.
+    const std::vector<std::string> newPIDNamespace = {"unshare", "--user", "--map-root-user", "--pid", "--fork"};
 
     // A program that ignores the terminal's stop, in a process group of its
     // own, gets the stop sent to its group between two loads.
@@ -202,7 +187,7 @@ TEST_F(ImportHelperStartTest, AsAProgramOfItsOwnLoadsTwoModels)
 {
     const char* variable = std::getenv(childCaseVariable);
     if (variable == nullptr)
-        GTEST_SKIP() << "run by ImportHelperStartTest.TheHelperStartsWhereverTheProgramStarted";
+        GTEST_SKIP() << "run by the other ImportHelperStartTest tests";
     const std::string how = variable;
     if (how == "process 1")
     {
@@ -233,7 +218,6 @@ TEST_F(ImportHelperStartTest, TheHelperStartsWhereverTheProgramStarted)
         {"standard output closed", [] { LoadWithClosed(1); }},
         {"standard error closed", [] { LoadWithClosed(2); }},
         {"too few descriptors, then enough", LoadWithFewDescriptors},
-        {"the program is process 1", LoadAsProcessOne},
         {"a stop sent to the program's group", LoadAfterAStopSentToTheGroup},
         {"a refused file rewritten in place", LoadARefusedFileRewrittenInPlace},
     };
@@ -243,6 +227,22 @@ TEST_F(ImportHelperStartTest, TheHelperStartsWhereverTheProgramStarted)
         c.run();
         ModelLibrary::Shutdown();
     }
+}
+
+// A container's entry point is process 1 of its PID namespace. Where no
+// unprivileged user may make one (common in containers), the test is
+// reported skipped, not passed.
+TEST_F(ImportHelperStartTest, TheHelperStartsWhenTheProgramIsProcessOne)
+{
+    std::vector<std::string> probe = newPIDNamespace;
+    probe.push_back("true");
+    if (RunProgram(probe, {}) != 0)
+        GTEST_SKIP() << "this machine allows no PID namespace to an unprivileged user "
+                        "(unshare --user --map-root-user --pid --fork true failed)";
+    std::vector<std::string> words = newPIDNamespace;
+    words.push_back(ThisProgram());
+    words.push_back("--gtest_filter=ImportHelperStartTest.AsAProgramOfItsOwnLoadsTwoModels");
+    EXPECT_EQ(0, RunProgram(words, {std::string(childCaseVariable) + "=process 1"}));
 }
 
 // The engine's start-up gives the process the standard streams it was

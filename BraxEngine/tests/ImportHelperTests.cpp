@@ -165,14 +165,23 @@ TEST_F(ImportHelperTest, AHelperThatCannotBeStartedFailsEveryImportAndIsReported
     {
         SCOPED_TRACE(attempt);
         std::string printed;
+        testing::internal::CaptureStderr();
         std::unique_ptr<Model> model = LoadPrinting(path, printed);
+        const std::string toldOnStandardError = testing::internal::GetCapturedStderr();
         EXPECT_EQ(nullptr, model);
         if (attempt == 0)
-            EXPECT_EQ("The import helper " + missing + " could not be started: No such file or directory. "
-                      "No model can be loaded.",
-                      ImportErrorReason(printed, path));
+        {
+            const std::string reason = "The import helper " + missing +
+                                       " could not be started: No such file or directory. No model can be loaded.";
+            EXPECT_EQ(reason, ImportErrorReason(printed, path));
+            // Said where a game started from a terminal or a script shows it, too.
+            EXPECT_EQ("Error importing " + path + ": " + reason + "\n", toldOnStandardError);
+        }
         else
+        {
             EXPECT_EQ("", printed);
+            EXPECT_EQ("", toldOnStandardError);
+        }
         EXPECT_EQ(0u, ModelLibrary::definitions.count);
     }
     ExpectTheBuiltHelperLoads(path);

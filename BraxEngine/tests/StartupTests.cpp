@@ -36,6 +36,7 @@ namespace
         folder.Write("data/settings.lua", "Display.Width = 1024\nLogFile = 'var/logs/settings.txt'\n");
         folder.Write("data/broken.lua", "Display.Width = 1024\nDisplay = {\n");
         folder.Write("path.lua", "LogFile = [[" + (root / "path-log.txt").string() + "]]\n");
+        folder.Write("data/unwritable-log.lua", "LogFile = 'nowhere/engine.html'\n");
 
         struct Case
         {
@@ -45,14 +46,28 @@ namespace
             std::vector<std::string> arguments;
             fs::path workingDirectory;      // after start-up
             int width;
-            fs::path log;
+            fs::path log;                   // empty: none can be written
             std::vector<std::string> logged;
             std::vector<std::string> notLogged;
+            std::vector<std::string> toStandardError;
         };
         const std::string startingRenderer = "Starting Rendering Sub-System...";
+        // The loader's message as it stands, then the display it tried.
+        const std::string noContext =
+            "Error creating OpenGL context. Failed to create basic OpenGL context. No X display was tried: "
+            "DISPLAY is not set.";
+        const std::string noConfig =
+            "config.lua: Could not find file: config.lua (looked for in " + bin.string() + ": No such file or directory)";
         const Case cases[] = {
             {"no config.lua", "", (bin / "game").string(), {}, bin, 1280, bin / "var/logs/engine.html",
-             {"config.lua: Could not find file: config.lua", startingRenderer}, {"Loading Shaders..."}},
+             {noConfig, startingRenderer, noContext}, {"Loading Shaders..."}, {noConfig, noContext}},
+            // The name, as relative as the setting gives it, then where that
+            // is and why the system refused it.
+            {"a log file that cannot be created", dataConfig, (bin / "game").string(), {"--config", "unwritable-log.lua"},
+             data, 1280, fs::path(), {}, {},
+             {"BraxEngine::StartLogging() - Could not create the log file: nowhere/engine.html (" + data.string() +
+                  "/nowhere/engine.html: No such file or directory)",
+              noContext}},
             {"Data set", dataConfig, (bin / "game").string(), {}, data, 1280, data / "var/logs/engine.html",
              {startingRenderer}, {"config.lua", "Could not find file"}},
             {"Data names no folder", "Directories = { Data = '../nowhere' }", (bin / "game").string(), {}, bin, 1280,
@@ -87,7 +102,12 @@ namespace
             child.set = {std::string(StartupChild::reportVariable) + "=" + reportFile.string(), "ALSOFT_DRIVERS=null"};
             child.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
             child.workingDirectory = elsewhere.string();
+            const fs::path standardError = root / "standard-error.txt";
+            child.standardErrorFile = standardError.string();
             EXPECT_EQ(child.Run(), 0);
+            const std::string told = StartupChild::ReadFile(standardError);
+            for (const std::string& line : c.toStandardError)
+                EXPECT_NE(told.find(line + "\n"), std::string::npos) << line << " not on standard error: " << told;
 
             auto report = StartupChild::ReadReport(reportFile.string());
             EXPECT_EQ(report["started"], "0");
@@ -96,6 +116,8 @@ namespace
             EXPECT_GE(std::stoi(report["cachedThreads"].empty() ? "0" : report["cachedThreads"]), 1);
             EXPECT_EQ(report["shutDown"], "1");
 
+            if (c.log.empty())
+                continue;
             std::string log = StartupChild::ReadFile(c.log);
             for (size_t space = log.find("&nbsp;"); space != std::string::npos; space = log.find("&nbsp;", space))
                 log.replace(space, 6, " ");

@@ -1,6 +1,7 @@
 #include <BraxEngine/Config.h>
 #include <BraxEngine/Log.h>
 
+#include <BraxCore/IO.h>
 #include <BraxCore/Script.h>
 
 #include "EngineStateReset.h"
@@ -70,10 +71,13 @@ namespace
     // the log as soon as it opens: a broken "config.lua" is never silent.
     TEST_F(UserConfigTest, AMissingOrBrokenFileIsReportedAndLeavesTheDataFolderAsItWas)
     {
-        struct Case { const char* content; const char* message; };
+        // Lua's message, then the folder looked in, and why a file could not be read.
+        const std::string here = BraxCore::IO::GetCurrentDirectory();
+        struct Case { const char* content; std::string message; };
         const Case cases[] = {
-            {nullptr, "config.lua: Could not find file: config.lua"},
+            {nullptr, "config.lua: Could not find file: config.lua (looked for in " + here + ": No such file or directory)"},
             {"Directories = { Data = 'half' ", "config.lua: "},
+            {"Directories = { Data = 'half' ", " (the file of " + here + ")"},
             {"Directories = { Data = 'set' }\nerror('config says no')", "config says no"},
         };
         for (const Case& c : cases)

@@ -190,7 +190,11 @@ namespace BraxType
         std::string temporaryPath = OpenTemporaryBeside(this->absolutePath, file);
         if (file == nullptr)
         {
-            BraxCore::PostError("BraxType::Cache::WriteFile() - Error Opening File: %d", errno);
+            // The number alone names neither the file nor the reason.
+            const int error = errno;
+            BraxCore::PostError("BraxType::Cache::WriteFile() - Error Opening File: %d. The font cache %s could not be "
+                                "written in its folder: %s.",
+                                error, this->absolutePath, std::strerror(error));
             return false;
         }
 

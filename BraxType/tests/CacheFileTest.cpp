@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -179,7 +181,11 @@ TEST_F(CacheFileTest, AnUnwritableCacheFileIsReported)
         EXPECT_EQ(cache.entries.count, 0u);
     }
     ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0].rfind("BraxType::Cache::WriteFile() - Error Opening File: ", 0), 0u);
+    // The number as ever, then the file and the system's reason in words.
+    EXPECT_EQ("BraxType::Cache::WriteFile() - Error Opening File: " + std::to_string(ENOENT) + ". The font cache " +
+                  folder.File("missing-folder/fonts.cache") + " could not be written in its folder: " +
+                  std::strerror(ENOENT) + ".",
+              errors.messages[0]);
 }
 
 TEST_F(CacheFileTest, AReaderOfTheOldFileKeepsItWholeWhileTheCacheIsWritten)

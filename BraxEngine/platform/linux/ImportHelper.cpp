@@ -2,6 +2,7 @@
 
 #include "configuration/ExecutableFolder.h"
 #include "models/import/ImportProtocol.h"
+#include "models/import/RunningBackstop.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -269,21 +270,26 @@ namespace BraxEngine
             TimedOut,
         };
 
-        // Reads size bytes, waiting no later than the deadline.
-        Received Receive(void* data, std::size_t size, Clock::time_point deadline)
+        // Reads size bytes, waiting no longer than the backstop allows. What
+        // has arrived is read before the backstop is judged: an answer that
+        // came while the engine was stopped is no import that took too long.
+        Received Receive(void* data, std::size_t size, RunningBackstop& backstop)
         {
             char* bytes = static_cast<char*>(data);
             while (size > 0)
             {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-                if (left.count() <= 0)
-                    return Received::TimedOut;
+                const std::chrono::milliseconds left = backstop.Left();
                 pollfd readable = {helper.socket, POLLIN, 0};
-                const int ready = poll(&readable, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+                const int ready =
+                    poll(&readable, 1, static_cast<int>(std::min(left, RunningBackstop::longestWait).count()));
                 if (ready < 0 && errno != EINTR)
                     return Received::Closed;
                 if (ready <= 0)
+                {
+                    if (left.count() == 0)
+                        return Received::TimedOut;
                     continue;
+                }
                 const ssize_t count = recv(helper.socket, bytes, size, MSG_DONTWAIT);
                 if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
                     continue;
@@ -309,12 +315,12 @@ namespace BraxEngine
                                                         : ImportHelper::Outcome::Lost);
         }
 
-        void Converse(const ImportHelper::Request& request, Clock::time_point deadline, ImportHelper::Result& result)
+        void Converse(const ImportHelper::Request& request, RunningBackstop& backstop, ImportHelper::Result& result)
         {
             for (;;)
             {
                 ImportProtocol::FrameHeader header;
-                Received received = Receive(&header, sizeof(header), deadline);
+                Received received = Receive(&header, sizeof(header), backstop);
                 if (received != Received::All)
                     return EndConversation(result, received);
                 switch (header.kind)
@@ -324,7 +330,7 @@ namespace BraxEngine
                     ImportProtocol::Bounds bounds;
                     if (header.value != sizeof(bounds) || !result.output.empty())
                         return EndConversation(result, ImportHelper::Outcome::Lost);
-                    received = Receive(&bounds, sizeof(bounds), deadline);
+                    received = Receive(&bounds, sizeof(bounds), backstop);
                     if (received != Received::All)
                         return EndConversation(result, received);
                     result.processorMicroseconds = bounds.processorMicroseconds;
@@ -337,7 +343,7 @@ namespace BraxEngine
                         return EndConversation(result, ImportHelper::Outcome::TooLarge);
                     const std::size_t start = result.output.size();
                     result.output.resize(start + header.value);
-                    received = Receive(result.output.data() + start, header.value, deadline);
+                    received = Receive(result.output.data() + start, header.value, backstop);
                     if (received != Received::All)
                         return EndConversation(result, received);
                     break;
@@ -377,7 +383,7 @@ namespace BraxEngine
         result.processorMicroseconds = request.processorMicroseconds;
         result.memoryBytes = request.memoryBytes;
         result.wallClockMilliseconds = wallClockOverride > 0 ? wallClockOverride : request.wallClockMilliseconds;
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(result.wallClockMilliseconds);
+        RunningBackstop backstop(result.wallClockMilliseconds);
         // A helper that went away since the last import is started again,
         // and so is one whose request could not be sent.
         for (int attempt = 0; attempt < 2; ++attempt)
@@ -396,7 +402,7 @@ namespace BraxEngine
             ConversationGuard guard;
             if (SendRequest(request))
             {
-                Converse(request, deadline, result);
+                Converse(request, backstop, result);
                 guard.finished = true;
                 return result;
             }

@@ -2,6 +2,7 @@
 
 #include <BraxEngine/Log.h>
 
+#include <BraxCore/IO.h>
 #include <BraxCore/Script.h>
 
 #include "EarlyErrors.h"
@@ -9,8 +10,10 @@
 
 #include <lua.hpp>
 
+#include <cerrno>
 #include <cmath>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,6 +38,19 @@ namespace BraxEngine
     namespace
     {
         const char* const userConfigFileName = "config.lua";
+
+        // Which folder's file it was (the start-up's, normally the
+        // executable's) and, when it could not be read at all, why: Lua's
+        // message names neither.
+        std::string WhereLookedFor(const char* fileName)
+        {
+            const std::string folder = BraxCore::IO::GetCurrentDirectory();
+            std::FILE* file = std::fopen(fileName, "rb");
+            if (file == nullptr)
+                return " (looked for in " + folder + ": " + std::strerror(errno) + ")";
+            std::fclose(file);
+            return " (the file of " + folder + ")";
+        }
 
         // Runs the chunk on top of the stack; on failure its message is left on top.
         bool RunChunk(lua_State* state)
@@ -100,7 +116,8 @@ namespace BraxEngine
             return true;
         }
 
-        std::string message = std::string(userConfigFileName) + ": " + GetLuaErrorText(state);
+        std::string message = std::string(userConfigFileName) + ": " + GetLuaErrorText(state) +
+                              WhereLookedFor(userConfigFileName);
         ReportEarlyError(message.c_str());
         delete userConfigScript;
         userConfigScript = nullptr;

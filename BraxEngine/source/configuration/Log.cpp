@@ -1,13 +1,16 @@
 #include <BraxEngine/Log.h>
 
 #include <BraxCore/ErrorHandler.h>
+#include <BraxCore/IO.h>
 #include <BraxCore/Log.h>
 
 #include "EarlyErrors.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -86,12 +89,27 @@ namespace BraxEngine
         }
     }
 
+    void PostErrorAlsoToStandardError(const char* text)
+    {
+        std::fprintf(stderr, "%s\n", text);
+        PostError("%s", text);
+    }
+
     void StartLogging(const char* fileName)
     {
         StopLogging();
         engineLog = new BraxCore::Log();
         if (fileName != nullptr && !engineLog->Open(fileName))
-            std::fprintf(stderr, "BraxEngine::StartLogging() - Could not create the log file: %s\n", fileName);
+        {
+            // The name is relative to the data folder, which the reader may
+            // not know; and only the system knows why.
+            const std::string reason = std::strerror(errno);
+            std::string absolute = fileName;
+            if (absolute[0] != '/')
+                absolute = std::string(BraxCore::IO::GetCurrentDirectory()) + "/" + absolute;
+            std::fprintf(stderr, "BraxEngine::StartLogging() - Could not create the log file: %s (%s: %s)\n", fileName,
+                         absolute.c_str(), reason.c_str());
+        }
 
         std::vector<std::string> early;
         {

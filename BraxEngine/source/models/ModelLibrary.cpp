@@ -1,5 +1,6 @@
 #include <BraxEngine/ModelLibrary.h>
 
+#include "../configuration/EarlyErrors.h"
 #include "MessageText.h"
 #include "RefusedFiles.h"
 #include "import/ChildImport.h"
@@ -70,8 +71,11 @@ namespace BraxEngine
             // quote the file whole, and a refusal is told at every request.
             failure.reason = MessageText::Cut(failure.reason);
             // No reason: one told before for every load (a missing helper).
-            if (!failure.reason.empty())
-                PostError("Error importing %s: %s", fileName, failure.reason.c_str());
+            const std::string text = std::string("Error importing ") + fileName + ": " + failure.reason;
+            if (failure.noModelCanLoad)
+                PostErrorAlsoToStandardError(text.c_str());
+            else if (!failure.reason.empty())
+                PostError("%s", text.c_str());
             if (failure.ofTheFile)
                 refusals.Remember(fileName, version, failure.reason);
             return nullptr;

@@ -7,8 +7,10 @@
 
 #include <braxgl/braxgl.h>
 
+#include "../configuration/EarlyErrors.h"
 #include "Cg.h"
 #include "DeletionQueues.h"
+#include "DisplayTried.h"
 #include "GUIResources.h"
 #include "ProfileChoice.h"
 
@@ -56,8 +58,10 @@ namespace BraxEngine
         if (context == nullptr)
         {
             BraxGLerror* error = braxglGetLastError();
-            PostError("Error creating OpenGL context. %s",
-                      error != nullptr && error->message != nullptr ? error->message : "");
+            std::string text = std::string("Error creating OpenGL context. ") +
+                               (error != nullptr && error->message != nullptr ? error->message : "");
+            text += (text.back() == ' ' ? "" : " ") + DescribeDisplayTried();
+            PostErrorAlsoToStandardError(text.c_str());
             return false;
         }
 

@@ -225,6 +225,7 @@ namespace BraxEngine
             if (ImportHelper::Program() == reportedProgram)
                 return false;
             reportedProgram = ImportHelper::Program();
+            failure.noModelCanLoad = true;
             failure.reason = FormatText("The import helper %s could not be started: %s. No model can be loaded.",
                                     ImportHelper::Program().c_str(), std::strerror(result.error));
             return false;

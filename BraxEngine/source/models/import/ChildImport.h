@@ -23,6 +23,9 @@ namespace BraxEngine
             // import's own, a scene nested too deep. False where the machine
             // or the helper failed the import, or sent a malformed answer.
             bool ofTheFile = false;
+            // No model can load until the helper is mended: the reason is
+            // said on standard error too, not only in the log.
+            bool noModelCanLoad = false;
         };
 
         // True with the answer: the definition (null when the scene had no

@@ -19,7 +19,7 @@ namespace BraxEngine
             NotStarted,   // the helper program could not be started: see error
             NoWorker,     // the helper could not fork a worker: see error
             Lost,         // the helper went away or spoke out of turn
-            TimedOut,     // no end within the wall-clock backstop; stopped
+            TimedOut,     // no end within the wall-clock backstop (time the engine was stopped not counted); stopped
             TooLarge,     // the result grew past its limit; stopped
         };
 
