@@ -38,6 +38,28 @@ namespace BraxCore
                     && static_cast<unsigned char>(*a) - 1u < 0x7Fu && static_cast<unsigned char>(*b) - 1u < 0x7Fu;
             }
 
+            // Passes over the longest run of whole 8-byte words that two sized
+            // texts share and that holds only ASCII other than NUL: the same
+            // code points, each its own byte. Names sorted side by side often
+            // share long beginnings.
+            void SkipEqualASCIIWords(const char*& a, std::int32_t& sizeA, const char*& b, std::int32_t& sizeB)
+            {
+                const std::uint64_t ones = 0x0101010101010101u, highBits = 0x8080808080808080u;
+                while (a != nullptr && b != nullptr && sizeA >= 8 && sizeB >= 8)
+                {
+                    std::uint64_t wordA, wordB;
+                    std::memcpy(&wordA, a, sizeof(wordA));
+                    std::memcpy(&wordB, b, sizeof(wordB));
+                    // Unequal, or a byte of 0x80 or more, or a NUL byte.
+                    if (wordA != wordB || (wordA & highBits) != 0 || ((wordA - ones) & highBits) != 0)
+                        return;
+                    a += 8;
+                    b += 8;
+                    sizeA -= 8;
+                    sizeB -= 8;
+                }
+            }
+
             bool IsMember(std::int32_t codePoint, const char* delimiters)
             {
                 if (delimiters == nullptr)
@@ -134,6 +156,7 @@ namespace BraxCore
 
         std::int32_t Compare(const char* a, std::int32_t sizeA, const char* b, std::int32_t sizeB)
         {
+            SkipEqualASCIIWords(a, sizeA, b, sizeB);
             for (;;)
             {
                 if (BothAtASCII(a, sizeA, b, sizeB))

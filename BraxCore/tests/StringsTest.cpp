@@ -160,6 +160,12 @@ TEST(StringsCompare, OrdersByCodePointWithTheEndAsZero)
         {"az", -1, "a\xC3\xA9", -1, -1},
         {"ab", 1, "a\xC3\xA9", 1, 0},
         {"a\x80", -1, "a", -1, 1},
+        // Sized texts that share whole words of ASCII first, then differ, end,
+        // hold a NUL (the end of the text) or leave ASCII.
+        {"abcdefgh12345678x", 17, "abcdefgh12345678y", 17, -1},
+        {"abcdefgh12345678", 16, "abcdefgh12345678y", 17, -1},
+        {"abcdefgh\0zzzzzzz", 16, "abcdefgh\0aaaaaaa", 16, 0},
+        {"abcdefgh1234\xC3\xA9xy", 18, "abcdefgh1234zzzzzz", 18, 1},
     };
     for (const Case& c : cases)
     {

@@ -74,11 +74,11 @@ TEST_F(ModelLibraryTest, EveryDataModelComesBackFromItsAnswerToTheBit)
 }
 
 // What the importer's models seldom show: children out of their names'
-// order, a second root, a matrix that is not the identity, a bone list with
-// no weights, a mesh without bones and two channels of one bone; and an
-// answer without a definition. A channel without keys poses nothing and is
+// order, a second root, a matrix that is not the identity, a mesh without
+// bones and two channels of one bone; and an answer without a definition. A
+// bone list without weights and a channel without keys move nothing and are
 // not written: a file of many would cost each model more than its bytes.
-TEST_F(ModelLibraryTest, ADefinitionKeepsItsChildrenOrderAndItsEmptyEntries)
+TEST_F(ModelLibraryTest, ADefinitionKeepsItsChildrenOrderAndWhatMovesItsModels)
 {
     ModelDefinition definition;
     Bone* root = AddBone(definition, "Root", nullptr);
@@ -118,7 +118,7 @@ TEST_F(ModelLibraryTest, ADefinitionKeepsItsChildrenOrderAndItsEmptyEntries)
         ChannelKeyMap* keys = new ChannelKeyMap();
         definition.animation.channelKeyMaps.PushBack(keys);
         definition.channels.Add(keys, channelBones[channel]);
-        for (int frame = channel; channel != 1 && frame < 3; frame += 2)
+        for (int frame = channel / 2; channel != 1 && frame < 3; frame += 2)
         {
             TransformAnimationKey* key = new TransformAnimationKey();
             key->position = glm::vec3(static_cast<float>(frame), 0.5f, -1.0f);
@@ -135,6 +135,9 @@ TEST_F(ModelLibraryTest, ADefinitionKeepsItsChildrenOrderAndItsEmptyEntries)
     definition.channels.Remove(keyless);
     definition.animation.channelKeyMaps.Remove(1);
     delete keyless;
+    ASSERT_EQ(0u, weights->buffer[0]->weights.count);
+    delete weights->buffer[0];
+    weights->Remove(0);
     ExpectSameDefinitions(read.get(), &definition);
     EXPECT_EQ(nullptr, RoundTrip(nullptr));
 }
@@ -150,9 +153,12 @@ namespace
         uint32_t parentOfFirst = 0xFFFFFFFF;
         std::string secondName = "Knee";
         float firstX = 0.0f;
+        uint32_t indexCount = 3;
         uint32_t lastIndex = 2;
+        uint32_t weightCount = 2;
         uint32_t weightVertex = 2;
         double secondTime = 1.0;
+        bool keyFrameWithoutKeys = false;
         uint32_t secondKeyFrame = 1;
         uint32_t channelBone = 1;
         uint32_t channelKeys = 2;
@@ -205,23 +211,27 @@ namespace
         out.U32(VertexAttribute_Position);
         out.U32(3);
         out.U32(3);
-        out.U32(3);
+        out.U32(shape.indexCount);
         for (int value = 0; value < 9; ++value)
             out.F32(static_cast<float>(value));
-        out.U32(0);
+        const uint32_t indices[] = {0, 1, shape.lastIndex};
+        for (uint32_t index = 0; index < shape.indexCount && index < 3; ++index)
+            out.U32(indices[index]);
         out.U32(1);
-        out.U32(shape.lastIndex);
         out.U32(1);
         out.U32(1);
-        out.U32(1);
-        out.U32(2);
-        out.U32(0);
-        out.F32(1.0f);
-        out.U32(shape.weightVertex);
-        out.F32(0.5f);
-        out.U32(2);
+        out.U32(shape.weightCount);
+        const uint32_t weightVertices[] = {0, shape.weightVertex};
+        for (uint32_t weight = 0; weight < shape.weightCount && weight < 2; ++weight)
+        {
+            out.U32(weightVertices[weight]);
+            out.F32(weight == 0 ? 1.0f : 0.5f);
+        }
+        out.U32(shape.keyFrameWithoutKeys ? 3 : 2);
         out.F64(0.0);
         out.F64(shape.secondTime);
+        if (shape.keyFrameWithoutKeys)
+            out.F64(2.0);
         out.U32(1);
         out.U32(shape.channelBone);
         out.U32(shape.channelKeys);
@@ -305,15 +315,31 @@ TEST_F(ModelLibraryTest, TheReaderRefusesWhatTheWriterWouldNotWrite)
          "channel 0 lists key frame 0 after key frame 0."},
         {"a channel's bone past the bones", [](Shape& shape) { shape.channelBone = 2; }, 0,
          "a channel names bone 2 of 2."},
+        // Each key frame has a key of its own after the timeline.
         {"a channel without keys", [](Shape& shape) { shape.channelKeys = 0; }, 0,
-         "it counts 1 channels, more than its remaining 8 bytes can hold."},
+         "it counts 2 key frames, more than its remaining 28 bytes can hold."},
         {"a channel without keys, and bytes after it",
          [](Shape& shape) {
              shape.channelKeys = 0;
-             shape.trailing = 44;
+             shape.trailing = 88;
          },
          0, "channel 0 has no keys."},
         {"bytes after the end", [](Shape& shape) { shape.trailing = 4; }, 0, "4 bytes follow its end."},
+        // Records the import never makes, which would cost the engine far
+        // more than their bytes.
+        {"a mesh without a triangle", [](Shape& shape) { shape.indexCount = 0; }, 0, "mesh 0 has no triangle."},
+        {"indices that end within a triangle", [](Shape& shape) { shape.indexCount = 2; }, 0,
+         "mesh 0 has 2 indices, which do not make whole triangles."},
+        {"a bone weight list without weights", [](Shape& shape) { shape.weightCount = 0; }, 0,
+         "bone weight list 0 of mesh 0 has no weights."},
+        {"more key frames than keys", [](Shape& shape) { shape.keyFrameWithoutKeys = true; }, 0,
+         "it counts 3 key frames, more than its remaining 124 bytes can hold."},
+        {"a key frame without keys",
+         [](Shape& shape) {
+             shape.keyFrameWithoutKeys = true;
+             shape.trailing = 44;
+         },
+         0, "key frame 2 has no key."},
     };
     for (const Case& row : cases)
     {

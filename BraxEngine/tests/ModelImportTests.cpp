@@ -1,5 +1,7 @@
 #include "ModelTestSupport.h"
 
+#include "models/format/DefinitionFormat.h"
+
 #include <BraxEngine/Bone.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
@@ -17,6 +19,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace BraxEngine;
 
@@ -300,4 +303,53 @@ TEST_F(ModelLibraryTest, IndicesPastWhatTheSceneHoldsAreNotFollowed)
     EXPECT_EQ(1.0f, weights->weights[0].weight);
     EXPECT_EQ(2u, weights->weights[1].vertexIndex);
     EXPECT_EQ(0.25f, weights->weights[1].weight);
+}
+
+// The engine refuses an answer with a mesh that draws nothing or a bone list
+// that moves nothing, since many would cost it far more than their bytes:
+// the build makes neither, and what it writes reads back.
+TEST_F(ModelLibraryTest, NoMeshWithoutATriangleAndNoBoneListWithoutWeightsIsBuilt)
+{
+    std::unique_ptr<aiScene> scene = NewSceneWithBoneNode();
+    aiMesh* faceless = NewTriangleMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {});
+    faceless->mName = aiString("Faceless");
+    aiMesh* vertexless = NewTriangleMesh({}, {{0, 0, 0}});
+    vertexless->mName = aiString("Vertexless");
+    aiMesh* skinned = NewTriangleMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    AddBone(skinned, "Bone", {aiVertexWeight(0, 1.0f)});
+    // Of the root's two lists, one has no weights and the other none that is usable.
+    aiBone* bones[3] = {skinned->mBones[0], new aiBone(), new aiBone()};
+    bones[1]->mName = bones[2]->mName = aiString("Root");
+    bones[2]->mNumWeights = 1;
+    bones[2]->mWeights = new aiVertexWeight[1]{aiVertexWeight(7, 1.0f)};
+    delete[] skinned->mBones;
+    skinned->mNumBones = 3;
+    skinned->mBones = new aiBone*[3]{bones[0], bones[1], bones[2]};
+    scene->mNumMeshes = 3;
+    scene->mMeshes = new aiMesh*[3]{faceless, vertexless, skinned};
+    scene->mRootNode->mNumMeshes = 3;
+    scene->mRootNode->mMeshes = new unsigned int[3]{0, 1, 2};
+
+    testing::internal::CaptureStdout();
+    std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_NE(nullptr, definition);
+    for (const char* mesh : {"Faceless", "Vertexless"})
+        EXPECT_NE(std::string::npos,
+                  printed.find(std::string("ModelLibrary::ProcessNode() - Mesh ") + mesh + " has no triangle, skipped."))
+            << printed;
+    ASSERT_EQ(1u, definition->vertexArrays.count);
+    ASSERT_EQ(1u, definition->meshBoneWeights.count);
+    const MeshBoneWeights* boneWeights = definition->meshBoneWeights[0];
+    ASSERT_NE(nullptr, boneWeights);
+    ASSERT_EQ(1u, boneWeights->count);
+    EXPECT_STREQ("Bone", (*boneWeights)[0]->bone->name.c_str());
+    // The root is a bone all the same, as the mesh lists it.
+    EXPECT_TRUE(definition->bones.Find("Root").exists);
+
+    std::vector<char> answer;
+    DefinitionFormat::Write(definition.get(), {}, answer);
+    DefinitionFormat::Answer read;
+    std::string error;
+    EXPECT_TRUE(DefinitionFormat::Read(answer.data(), answer.size(), read, error)) << error;
 }

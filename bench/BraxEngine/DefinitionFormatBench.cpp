@@ -4,23 +4,31 @@
 //   DefinitionRead/game_models     the answers of every model of the data
 //                                  folder, read one after another
 //   DefinitionRead/large_mesh      one skinned mesh of 262,144 vertices, 4
-//                                  weights each, 64 animated bones of 2,000 keys
+//                                  weights each, 64 animated bones of 2,000
+//                                  keys: the reference the others are held to
+// and, for each kind of record, an answer of the cheapest ones the reader
+// accepts, many of them:
+//   DefinitionRead/empty_messages  1,001 empty messages, as many as it takes
+//   DefinitionRead/tiny_meshes     65,536 meshes
+//   DefinitionRead/key_frames      1,048,576 key frames
+//   DefinitionRead/one_key_channels  1,000,000 channels of one key each
+//   DefinitionRead/weight_entries  1,048,576 bone weight lists of one mesh
+//   DefinitionRead/skinned_vertices  262,144 vertices of which one bone
+//                                  moves one
 //   DefinitionRead/long_names      8,192 bones whose 1,000-byte names differ
 //                                  only at their ends
-//   DefinitionRead/one_key_channels  1,000,000 channels of one key each: the
-//                                  record that makes the most for its bytes
 //
-// bytes_per_second is the reading's rate; ns_per_byte its constant. Once per
-// answer, outside the timing, a child process measures its resident peak
-// (VmHWM, reset before each step): answer_MB the bytes received,
-// definition_MB what the read definition holds, read_peak_MB what reading
-// added to the answer at its highest, model1_MB and model2_MB what the first
-// model (with the tangents it makes for the definition) and a second model
-// added at their highest.
+// Each answer is read 3 times before the timing. ns_per_byte is the
+// reading's processor time per byte of answer. Then, counted from malloc
+// (AllocationCount.h), as multiples of the answer's bytes: read_peak_x what
+// reading holds at its highest beside the answer, definition_x what the
+// definition keeps, model1_x what the first model (with the tangents it makes
+// for the definition) holds at its highest, model2_x a second model.
 //
-// Under the sanitizers everything is 64 times smaller: the run only shows
-// that the benchmarks work.
+// Under the sanitizers everything is 64 times smaller and nothing is
+// counted: the run only shows that the benchmarks work.
 
+#include "AllocationCount.h"
 #include "models/format/DefinitionFormat.h"
 #include "models/ModelImportSettings.h"
 
@@ -35,17 +43,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace BraxEngine;
 
@@ -191,6 +193,93 @@ namespace
         return Written(definition);
     }
 
+    // The answer's cheapest records of each kind, many of them: the shapes
+    // that make the most for their bytes.
+
+    // Only a message is cheaper than a mesh, and an answer holds at most 1,001.
+    Answer EmptyMessages()
+    {
+        Answer answer;
+        DefinitionFormat::Write(nullptr, std::vector<std::string>(1001), answer);
+        return answer;
+    }
+
+    VertexArray* AddMesh(ModelDefinition& definition, uint32_t vertexCount, uint32_t indexCount)
+    {
+        VertexArray* geometry = new VertexArray(0, VertexFormat::P3T2N3T3B3);
+        geometry->SetVertexData(vertexCount, nullptr);
+        geometry->SetIndexData(indexCount, nullptr);
+        definition.vertexArrays.PushBack(geometry);
+        definition.materials.PushBack(nullptr);
+        definition.meshBoneWeights.PushBack(nullptr);
+        return geometry;
+    }
+
+    // One triangle of one vertex each.
+    Answer TinyMeshes()
+    {
+        ModelDefinition definition;
+        for (uint32_t mesh = 0; mesh < 65536 / scaleDown; ++mesh)
+            AddMesh(definition, 1, 3);
+        return Written(definition);
+    }
+
+    // Each with the one key it needs, of one channel.
+    Answer KeyFrames()
+    {
+        ModelDefinition definition;
+        Bone* bone = AddBone(definition, "Bone", nullptr);
+        std::vector<double> times(1048576 / scaleDown);
+        for (size_t frame = 0; frame < times.size(); ++frame)
+            times[frame] = static_cast<double>(frame) / 30.0;
+        definition.animation.AddKeyFrames(times.data(), static_cast<uint32_t>(times.size()));
+        ChannelKeyMap* keys = new ChannelKeyMap();
+        definition.animation.channelKeyMaps.PushBack(keys);
+        definition.channels.Add(keys, bone);
+        for (uint32_t frame = 0; frame < times.size(); ++frame)
+        {
+            TransformAnimationKey* key = new TransformAnimationKey();
+            definition.keys.PushBack(key);
+            keys->Add(static_cast<int>(frame), key);
+        }
+        return Written(definition);
+    }
+
+    // Lists of one mesh of one triangle, each of one weight of the one bone
+    // on the one vertex.
+    Answer WeightEntries()
+    {
+        ModelDefinition definition;
+        Bone* bone = AddBone(definition, "Bone", nullptr);
+        AddMesh(definition, 1, 3);
+        MeshBoneWeights* weights = new MeshBoneWeights();
+        definition.meshBoneWeights.buffer[0] = weights;
+        for (uint32_t entry = 0; entry < 1048576 / scaleDown; ++entry)
+        {
+            weights->PushBack(new BoneWeights());
+            weights->buffer[entry]->bone = bone;
+            weights->buffer[entry]->weights.PushBack(VertexWeight{0, 0.5f});
+        }
+        return Written(definition);
+    }
+
+    // Vertices that no bone moves, in a mesh that one bone skins: each model
+    // keeps a list of bones for every vertex and two skinned copies.
+    Answer SkinnedVertices()
+    {
+        ModelDefinition definition;
+        Bone* bone = AddBone(definition, "Bone", nullptr);
+        VertexArray* geometry = AddMesh(definition, 262144 / scaleDown, 3);
+        for (uint32_t corner = 0; corner < 3; ++corner)
+            geometry->indices[corner] = corner;
+        MeshBoneWeights* weights = new MeshBoneWeights();
+        weights->PushBack(new BoneWeights());
+        weights->buffer[0]->bone = bone;
+        weights->buffer[0]->weights.PushBack(VertexWeight{0, 1.0f});
+        definition.meshBoneWeights.buffer[0] = weights;
+        return Written(definition);
+    }
+
     std::unique_ptr<ModelDefinition> Read(const Answer& answer)
     {
         DefinitionFormat::Answer read;
@@ -203,76 +292,42 @@ namespace
         return std::move(read.definition);
     }
 
-    size_t Allocated()
-    {
-        const struct mallinfo2 info = mallinfo2();
-        return info.uordblks + info.hblkhd;
-    }
-
-    long StatusKilobytes(const char* field)
-    {
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        while (std::getline(status, line))
-        {
-            if (line.compare(0, std::strlen(field), field) == 0)
-                return std::stol(line.substr(std::strlen(field)));
-        }
-        return 0;
-    }
-
-    // The resident peak that step adds to what is resident before it.
-    long PeakOf(const std::function<void()>& step)
-    {
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long before = StatusKilobytes("VmRSS:");
-        step();
-        return StatusKilobytes("VmHWM:") - before;
-    }
-
     struct Memory
     {
-        double answer, definition, readPeak, model1, model2;
+        double readPeak, definition, model1, model2;
     };
 
-    // In a child, so that nothing the benchmark holds or frees blurs the peaks.
+    // Bytes held from malloc, counted: what reading holds at its highest
+    // beside the answers, what the definitions keep, and what the first model
+    // of each (with the tangents it makes for the definition) and a second
+    // one hold at their highest.
     Memory Measure(const std::vector<Answer>& answers)
     {
-        int pipeEnds[2];
         Memory memory{};
-        if (pipe(pipeEnds) != 0)
-            return memory;
-        const pid_t child = fork();
-        if (child == 0)
+        std::vector<std::unique_ptr<ModelDefinition>> definitions;
+        std::vector<std::unique_ptr<Model>> models;
+        definitions.reserve(answers.size());
+        models.reserve(2 * answers.size());
+        AllocationCount::Start();
+        for (const Answer& answer : answers)
+            definitions.push_back(Read(answer));
+        memory.readPeak = static_cast<double>(AllocationCount::Peak());
+        memory.definition = static_cast<double>(AllocationCount::Held());
+        for (double* model : {&memory.model1, &memory.model2})
         {
-            for (const Answer& answer : answers)
-                memory.answer += answer.size() / 1048576.0;
-            std::vector<std::unique_ptr<ModelDefinition>> definitions;
-            size_t before = Allocated();
-            memory.readPeak = PeakOf([&] {
-                for (const Answer& answer : answers)
-                    definitions.push_back(Read(answer));
-            }) / 1024.0;
-            memory.definition = (Allocated() - before) / 1048576.0;
-            std::vector<std::unique_ptr<Model>> models;
-            memory.model1 = PeakOf([&] {
-                for (auto& definition : definitions)
+            const int64_t before = AllocationCount::Held();
+            AllocationCount::ResetPeak();
+            for (auto& definition : definitions)
+            {
+                if (definition != nullptr)
                     models.emplace_back(ModelLibrary::CreateModel(definition.get()));
-            }) / 1024.0;
-            memory.model2 = PeakOf([&] {
-                for (auto& definition : definitions)
-                    models.emplace_back(ModelLibrary::CreateModel(definition.get()));
-            }) / 1024.0;
-            if (write(pipeEnds[1], &memory, sizeof(memory)) != sizeof(memory))
-                _exit(1);
-            _exit(0);
+            }
+            *model = static_cast<double>(AllocationCount::Peak() - before);
         }
-        close(pipeEnds[1]);
-        if (read(pipeEnds[0], &memory, sizeof(memory)) != sizeof(memory))
-            memory = Memory{};
-        close(pipeEnds[0]);
-        waitpid(child, nullptr, 0);
+        AllocationCount::Stop();
+        models.clear();
+        definitions.clear();
+        GarbageCollector::CollectVertexArrays();
         return memory;
     }
 
@@ -281,6 +336,14 @@ namespace
         size_t bytes = 0;
         for (const Answer& answer : answers)
             bytes += answer.size();
+        // The allocator's free lists and the answers' pages as a running
+        // engine has them, not as the first read finds them.
+        for (int warmUp = 0; warmUp < 3; ++warmUp)
+        {
+            for (const Answer& answer : answers)
+                Read(answer).reset();
+            GarbageCollector::CollectVertexArrays();
+        }
         for (auto _ : state)
         {
             for (const Answer& answer : answers)
@@ -294,16 +357,17 @@ namespace
             }
         }
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-        // Seconds per billion bytes: nanoseconds per byte.
+        // Processor seconds per billion bytes: nanoseconds per byte.
         state.counters["ns_per_byte"] =
             benchmark::Counter(static_cast<double>(state.iterations() * bytes) * 1e-9,
                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         const Memory memory = Measure(answers);
-        state.counters["answer_MB"] = memory.answer;
-        state.counters["definition_MB"] = memory.definition;
-        state.counters["read_peak_MB"] = memory.readPeak;
-        state.counters["model1_MB"] = memory.model1;
-        state.counters["model2_MB"] = memory.model2;
+        const double answerBytes = static_cast<double>(bytes);
+        state.counters["answer_MB"] = answerBytes / 1048576.0;
+        state.counters["definition_x"] = memory.definition / answerBytes;
+        state.counters["read_peak_x"] = memory.readPeak / answerBytes;
+        state.counters["model1_x"] = memory.model1 / answerBytes;
+        state.counters["model2_x"] = memory.model2 / answerBytes;
     }
 
     void DefinitionRead_game_models(benchmark::State& state)
@@ -312,26 +376,21 @@ namespace
         ReadAnswers(state, answers);
     }
 
-    void DefinitionRead_large_mesh(benchmark::State& state)
+    // Each shape is made once, on its first run.
+    template <Answer (*Shape)()>
+    void DefinitionRead(benchmark::State& state)
     {
-        static const std::vector<Answer> answers{LargeMesh()};
-        ReadAnswers(state, answers);
-    }
-
-    void DefinitionRead_long_names(benchmark::State& state)
-    {
-        static const std::vector<Answer> answers{LongNames()};
-        ReadAnswers(state, answers);
-    }
-
-    void DefinitionRead_one_key_channels(benchmark::State& state)
-    {
-        static const std::vector<Answer> answers{OneKeyChannels()};
+        static const std::vector<Answer> answers{Shape()};
         ReadAnswers(state, answers);
     }
 }
 
 BENCHMARK(DefinitionRead_game_models)->Name("DefinitionRead/game_models")->Unit(benchmark::kMillisecond);
-BENCHMARK(DefinitionRead_large_mesh)->Name("DefinitionRead/large_mesh")->Unit(benchmark::kMillisecond);
-BENCHMARK(DefinitionRead_long_names)->Name("DefinitionRead/long_names")->Unit(benchmark::kMillisecond);
-BENCHMARK(DefinitionRead_one_key_channels)->Name("DefinitionRead/one_key_channels")->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<LargeMesh>)->Name("DefinitionRead/large_mesh")->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<EmptyMessages>)->Name("DefinitionRead/empty_messages")->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<TinyMeshes>)->Name("DefinitionRead/tiny_meshes")->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<KeyFrames>)->Name("DefinitionRead/key_frames")->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<OneKeyChannels>)->Name("DefinitionRead/one_key_channels")->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<WeightEntries>)->Name("DefinitionRead/weight_entries")->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<SkinnedVertices>)->Name("DefinitionRead/skinned_vertices")->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<LongNames>)->Name("DefinitionRead/long_names")->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <vector>
 
 class btGImpactMeshShape;
 class btTriangleIndexVertexArray;
@@ -30,7 +31,9 @@ namespace BraxEngine
         // to the garbage collector, not straight to delete.
         ~MeshSkinningData();
 
-        VertexBoneWeights* vertexWeights;
+        // One list per vertex, each without room until its first bone: most
+        // vertices of a mesh may have none.
+        std::vector<VertexBoneWeights> vertexWeights;
         uint32_t vertexCount;
         VertexArray* skinnedGeometry[2];
     };

@@ -16,7 +16,7 @@
 namespace BraxEngine
 {
     MeshSkinningData::MeshSkinningData(const VertexArray* geometry)
-        : vertexWeights(new VertexBoneWeights[geometry->vertexCount > 0 ? geometry->vertexCount : 1]),
+        : vertexWeights(geometry->vertexCount, VertexBoneWeights(0)),
           vertexCount(geometry->vertexCount),
           skinnedGeometry()
     {
@@ -32,7 +32,6 @@ namespace BraxEngine
     {
         for (VertexArray* skinned : this->skinnedGeometry)
             GarbageCollector::MarkForCollection(skinned);
-        delete[] this->vertexWeights;
     }
 
     Mesh::Mesh(VertexArray* meshGeometry, Material* meshMaterial)
@@ -83,7 +82,7 @@ namespace BraxEngine
         if (destination == nullptr)
             return target;
         CPUVertexShader_Skinning shader;
-        shader.boneWeights = this->skinning->vertexWeights;
+        shader.boneWeights = this->skinning->vertexWeights.data();
         uint32_t count = this->geometry->vertexCount < this->skinning->vertexCount ? this->geometry->vertexCount
                                                                                    : this->skinning->vertexCount;
         shader.Execute(this->geometry->vertices, this->geometry->format, count, destination);

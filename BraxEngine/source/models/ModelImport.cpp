@@ -318,12 +318,14 @@ namespace BraxEngine
                 // The last mesh to list a bone decides its offset, in the order
                 // of the pairs, as if each pair had looked its bones up afresh.
                 skinBone.bone->offsetMatrix = skinBone.offsetMatrix;
+                // A bone without usable weights moves no vertex of the mesh.
+                if (skinBone.weights.empty())
+                    continue;
                 BoneWeights* entry = new BoneWeights();
                 entry->bone = skinBone.bone;
                 entry->weights.Resize(static_cast<uint32_t>(skinBone.weights.size()));
-                if (!skinBone.weights.empty())
-                    std::memcpy(entry->weights.buffer, skinBone.weights.data(),
-                                sizeof(VertexWeight) * skinBone.weights.size());
+                std::memcpy(entry->weights.buffer, skinBone.weights.data(),
+                            sizeof(VertexWeight) * skinBone.weights.size());
                 list->PushBack(entry);
             }
             return list;

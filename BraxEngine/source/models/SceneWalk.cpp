@@ -50,6 +50,14 @@ namespace BraxEngine
                     mesh->mName.C_Str()));
                 return;
             }
+            // It would draw nothing: and without vertices, its corners would
+            // name vertices that are not there.
+            if (mesh->mNumFaces == 0 || mesh->mNumVertices == 0)
+            {
+                verdict.messages.push_back(FormatText("ModelLibrary::ProcessNode() - Mesh %s has no triangle, skipped.",
+                                                      mesh->mName.C_Str()));
+                return;
+            }
             if (!AllFinite(mesh->mVertices, mesh->mNumVertices) || !AllFinite(mesh->mNormals, mesh->mNumVertices) ||
                 !AllFinite(mesh->mTextureCoords[0], mesh->mNumVertices))
             {

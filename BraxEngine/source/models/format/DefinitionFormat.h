@@ -28,10 +28,12 @@ namespace BraxEngine
     //     major), skinning matrix (16)
     //   mesh count; each mesh:
     //     vertex array: usage, format pair count, pairs (attribute, component
-    //     count), vertex count, index count, vertices, indices
+    //     count), vertex count, index count (whole triangles, at least one),
+    //     vertices, indices
     //     1 when it has bone weights, else 0; when 1: entry count; each entry:
-    //     bone index, weight count, pairs (vertex index, weight)
-    //   key-frame count; times (doubles, strictly increasing)
+    //     bone index, weight count (at least 1), pairs (vertex index, weight)
+    //   key-frame count; times (doubles, strictly increasing), each the time
+    //   of a key below
     //   channel count; each: bone index, key count; each key: key-frame index
     //   (increasing within the channel), position (3), rotation (x, y, z, w),
     //   scale (3)

@@ -9,6 +9,7 @@
 #include <BraxEngine/Bone.h>
 #include <BraxEngine/VertexArray.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace BraxEngine
@@ -309,6 +310,13 @@ namespace BraxEngine
                     uint32_t vertexCount = 0, indexCount = 0;
                     if (!Number(vertexCount) || !Number(indexCount))
                         return false;
+                    // The import makes no mesh that draws nothing, and many
+                    // would cost far more than their bytes.
+                    if (indexCount == 0)
+                        return Fail(FormatText("mesh %u has no triangle.", mesh));
+                    if (indexCount % 3 != 0)
+                        return Fail(FormatText("mesh %u has %u indices, which do not make whole triangles.", mesh,
+                                               indexCount));
                     const size_t floats = static_cast<size_t>(vertexCount) * static_cast<size_t>(format.GetSize());
                     if (floats > this->in.Left() / sizeof(float) ||
                         indexCount > (this->in.Left() - sizeof(float) * floats) / sizeof(uint32_t))
@@ -373,10 +381,14 @@ namespace BraxEngine
                         if (!Number(bone) || !BoneIndex("a bone weight list", bone) ||
                             !Count("weights", weightBytes, count))
                             return false;
-                        BoneWeights* weights = new BoneWeights();
+                        // One that moves nothing is never written.
+                        if (count == 0)
+                            return Fail(FormatText("bone weight list %u of mesh %u has no weights.", entry, mesh));
+                        // Made with room for its weights: a list first made
+                        // with room for one would take a second allocation.
+                        BoneWeights* weights =
+                            new BoneWeights{this->table[bone], BraxCore::Vector<VertexWeight>(count)};
                         list->PushBack(weights);
-                        weights->bone = this->table[bone];
-                        weights->weights.Reserve(count);
                         for (uint32_t index = 0; index < count; ++index)
                         {
                             VertexWeight pair;
@@ -415,7 +427,7 @@ namespace BraxEngine
                 {
                     uint32_t count = 0;
                     At("the count of key frames");
-                    if (!Count("key frames", keyFrameBytes, count))
+                    if (!Count("key frames", leastKeyFrameBytes, count))
                         return false;
                     std::vector<double> times(count);
                     for (uint32_t frame = 0; frame < count; ++frame)
@@ -429,6 +441,8 @@ namespace BraxEngine
                                                    frame, times[frame], frame - 1, times[frame - 1]));
                     }
                     this->definition->animation.AddKeyFrames(times.data(), count);
+                    this->keyed.assign(count, false);
+                    this->unkeyedFrames = count;
                     return true;
                 }
 
@@ -465,8 +479,18 @@ namespace BraxEngine
                         this->definition->keys.PushBack(key);
                         SetTransform(values, key->position, key->rotation, key->scale);
                         keys.push_back({static_cast<int>(frame), key});
+                        if (!this->keyed[frame])
+                        {
+                            this->keyed[frame] = true;
+                            --this->unkeyedFrames;
+                        }
                     }
-                    map->AddAll(keys.data(), count);
+                    // A channel of one key, often seen, needs none of the lists
+                    // AddAll makes.
+                    if (count == 1)
+                        map->Add(keys[0].key, keys[0].value);
+                    else
+                        map->AddAll(keys.data(), count);
                     return true;
                 }
 
@@ -485,6 +509,14 @@ namespace BraxEngine
                         if (!Channel(channel, bones, keys))
                             return false;
                     }
+                    // The import makes key frames only at its keys' times, and
+                    // many bare ones would cost far more than their bytes.
+                    if (this->unkeyedFrames > 0)
+                    {
+                        const auto unkeyed = std::find(this->keyed.begin(), this->keyed.end(), false);
+                        return Fail(FormatText("key frame %zu has no key.",
+                                               static_cast<size_t>(unkeyed - this->keyed.begin())));
+                    }
                     this->definition->channels.AddAll(bones.data(), count);
                     return true;
                 }
@@ -497,6 +529,9 @@ namespace BraxEngine
                 ModelDefinition* definition = nullptr;
                 // The bones by their index in the answer; the dictionary owns them.
                 std::vector<BraxEngine::Bone*> table;
+                // Which key frames a key has named so far, and how many none has.
+                std::vector<bool> keyed;
+                uint32_t unkeyedFrames = 0;
             };
         }
 

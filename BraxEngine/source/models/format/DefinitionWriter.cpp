@@ -141,18 +141,21 @@ namespace BraxEngine
                 writer.U32(boneWeights != nullptr ? 1 : 0);
                 if (boneWeights == nullptr)
                     return;
-                // An entry for a bone the definition does not hold moves nothing
-                // in any model, so it is left out.
+                // An entry for a bone the definition does not hold, or without
+                // weights, moves nothing in any model, so it is left out.
+                auto written = [&indices](const BoneWeights* entry) {
+                    return entry->weights.count > 0 && indices.count(entry->bone) != 0;
+                };
                 uint32_t entries = 0;
                 for (uint32_t index = 0; index < boneWeights->count; ++index)
-                    entries += indices.count(boneWeights->buffer[index]->bone) != 0 ? 1 : 0;
+                    entries += written(boneWeights->buffer[index]) ? 1 : 0;
                 writer.U32(entries);
                 for (uint32_t index = 0; index < boneWeights->count; ++index)
                 {
                     const BoneWeights* entry = boneWeights->buffer[index];
-                    auto bone = indices.find(entry->bone);
-                    if (bone == indices.end())
+                    if (!written(entry))
                         continue;
+                    auto bone = indices.find(entry->bone);
                     writer.U32(bone->second);
                     writer.U32(entry->weights.count);
                     for (uint32_t weight = 0; weight < entry->weights.count; ++weight)

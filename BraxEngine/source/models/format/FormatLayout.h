@@ -29,13 +29,18 @@ namespace BraxEngine
         const size_t leastMessageBytes = 4;
         // Parent, place, name length and the bone's floats.
         const size_t leastBoneBytes = 3 * 4 + boneFloats * 4;
-        // Usage, one format pair, vertex and index counts, and whether it has weights.
-        const size_t leastMeshBytes = 4 + 4 + 8 + 8 + 4;
-        const size_t leastWeightEntryBytes = 8;
+        // Usage, one format pair, vertex and index counts, a vertex of one
+        // float, a triangle, and whether it has weights.
+        const size_t leastMeshBytes = 4 + 4 + 8 + 8 + 4 + 3 * 4 + 4;
         const size_t weightBytes = 8;
+        // Bone, weight count and a weight: a list without weights is never written.
+        const size_t leastWeightEntryBytes = 8 + weightBytes;
         const size_t keyFrameBytes = 8;
         // Key-frame index and a transform.
         const size_t keyBytes = 4 + transformFloats * 4;
+        // Its time, and a key of its own after the timeline: a key frame
+        // without keys is never written.
+        const size_t leastKeyFrameBytes = keyFrameBytes + keyBytes;
         // Bone, key count and at least one key: a channel without keys is never written.
         const size_t leastChannelBytes = 8 + keyBytes;
     }
