@@ -9,18 +9,21 @@
 #include <BraxEngine/Model.h>
 #include <BraxEngine/VertexArray.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace BraxEngine;
 
 // Animated files, loaded through the import helper and played, pose their
 // bones as the files say: within 1e-4 of the model's extent and 0.05 degrees
-// of FilePoseReference, on every frame.
+// of FilePoseReference, at every key time, between every two and at evenly
+// spread times.
 
 namespace
 {
@@ -90,10 +93,30 @@ namespace
         std::string printed;
     };
 
-    // Loads the file, plays its whole timeline once with a tiny first step
-    // and then in tenths of it past the end, and compares every bone that a
-    // node's name finds with that node in the reference. With finiteOnly, it
-    // only asks that every pose and skinned vertex stays finite.
+    // The file times at which a played model is compared with its file:
+    // every key time, every midpoint between two, and 400 times spread
+    // evenly from the first key to the last.
+    std::vector<double> SampleTimes(const FilePoseReference& reference)
+    {
+        const std::vector<double>& keys = reference.KeyTimes();
+        std::vector<double> times(keys);
+        for (size_t index = 1; index < keys.size(); ++index)
+            times.push_back(keys[index - 1] + (keys[index] - keys[index - 1]) / 2.0);
+        const double first = reference.FirstKeyTime();
+        const double span = reference.LastKeyTime() - first;
+        const int spread = 400;
+        for (int index = 0; index <= spread; ++index)
+            times.push_back(first + span * index / spread);
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+        return times;
+    }
+
+    // Loads the file, plays its whole timeline, and at each sample time, and
+    // once past the end, compares every bone that a node's name finds with
+    // that node in the reference. At a time where one take ends and the next
+    // begins, the pose of either will do. With finiteOnly, it only asks that
+    // every pose and skinned vertex stays finite.
     Played PlayAgainstFile(const std::string& path, bool finiteOnly = false)
     {
         Played result;
@@ -109,7 +132,7 @@ namespace
         testing::internal::CaptureStdout();
         std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
         result.loaded = model != nullptr;
-        if (model == nullptr || !reference.Animated())
+        if (model == nullptr || !reference.Animated() || model->animation.keyFrames.count == 0)
         {
             result.printed = testing::internal::GetCapturedStdout();
             result.departure = model == nullptr ? "not loaded" : "not animated";
@@ -119,28 +142,39 @@ namespace
         sequence.AddFrame(0, model->animation.keyFrames.count - 1, 0.041, false);
         model->animation.Play(sequence);
 
-        const double span = reference.LastKeyTime() - reference.FirstKeyTime();
-        const double step = span > 0.0 ? span / 10.0 : 0.1;
-        std::vector<double> steps{0.001};
-        for (int index = 0; index < 11; ++index)
-            steps.push_back(step);
-        std::vector<double> times;
-        double elapsed = 0.0;
-        for (double each : steps)
+        // The played timeline starts at its first key frame.
+        const double start = model->animation.keyFrames.buffer[0]->key;
+        const std::vector<double> times = SampleTimes(reference);
+        struct Sample
         {
-            elapsed += each;
-            times.push_back(std::min(reference.FirstKeyTime() + elapsed, reference.LastKeyTime()));
-        }
+            double played;
+            double file;
+        };
+        std::vector<Sample> samples;
+        for (double time : times)
+            samples.push_back({time - start, time});
+        samples.push_back({model->animation.totalDuration + 1.0, reference.LastKeyTime()});
         const double extent = finiteOnly ? 1.0 : reference.Extent(times);
 
+        // The node of each bone, found once.
+        std::vector<const aiNode*> nodes(model->bones.count, nullptr);
+        for (uint32_t index = 0; index < model->bones.count && !finiteOnly; ++index)
+            nodes[index] = scene->mRootNode->FindNode(model->bones.buffer[index]->value->name.c_str());
         for (const aiNode* node : reference.AnimatedNodes())
         {
             if (!finiteOnly && !model->bones.Find(node->mName.C_Str()).exists)
                 result.departure = std::string("node ") + node->mName.C_Str() + " is animated but has no bone";
         }
-        for (size_t frame = 0; frame < steps.size() && result.departure.empty(); ++frame)
+        for (const Sample& sample : samples)
         {
-            model->Update(steps[frame]);
+            if (!result.departure.empty())
+                break;
+            // Set, not stepped to, so that a key frame is met exactly.
+            model->animation.time = sample.played;
+            model->Update(0.0);
+            std::unordered_map<const aiNode*, glm::dmat4> from, upTo;
+            if (!finiteOnly)
+                from = reference.Globals(sample.file, FilePoseReference::Side::from);
             for (uint32_t index = 0; index < model->bones.count && result.departure.empty(); ++index)
             {
                 const Bone* bone = model->bones.buffer[index]->value;
@@ -148,12 +182,16 @@ namespace
                                                                      bone->position.z + bone->orientation.w +
                                                                      bone->scale.x + bone->scale.y + bone->scale.z))
                     result.departure = std::string("bone ") + bone->name.c_str() + " is not finite";
-                if (finiteOnly || !result.departure.empty())
+                // A bone of a repeated name has no node: its children show where it stands.
+                if (finiteOnly || !result.departure.empty() || nodes[index] == nullptr)
                     continue;
-                const aiNode* node = scene->mRootNode->FindNode(bone->name.c_str());
-                if (node == nullptr)
-                    continue;  // a bone of a repeated name: its children show where it stands
-                result.departure = Departure(*bone, reference.Global(node, times[frame]), extent);
+                result.departure = Departure(*bone, from.at(nodes[index]), extent);
+                if (result.departure.empty())
+                    continue;
+                if (upTo.empty())
+                    upTo = reference.Globals(sample.file, FilePoseReference::Side::upTo);
+                if (Departure(*bone, upTo.at(nodes[index]), extent).empty())
+                    result.departure.clear();
             }
             for (uint32_t mesh = 0; mesh < model->meshes.count; ++mesh)
             {
@@ -165,7 +203,12 @@ namespace
                 }
             }
             if (!result.departure.empty())
-                result.departure += " at file time " + std::to_string(times[frame]);
+            {
+                std::ostringstream at;
+                at.precision(17);
+                at << " at file time " << sample.file;
+                result.departure += at.str();
+            }
         }
         result.printed = testing::internal::GetCapturedStdout();
         return result;
