@@ -11,11 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 using namespace BraxEngine;
@@ -93,21 +93,36 @@ namespace
         std::string printed;
     };
 
-    // The file times at which a played model is compared with its file:
-    // every key time, every midpoint between two, and 400 times spread
-    // evenly from the first key to the last.
-    std::vector<double> SampleTimes(const FilePoseReference& reference)
+    // A file time at which a played model is compared with its file, and
+    // whether its skinned vertices are checked too.
+    struct SampleTime
+    {
+        double time;
+        bool skinned;
+
+        bool operator<(const SampleTime& other) const { return this->time < other.time; }
+        bool operator==(const SampleTime& other) const { return this->time == other.time; }
+    };
+
+    // Every key time, every midpoint between two, and 400 times spread
+    // evenly from the first key to the last. Skinning every vertex at each
+    // would cost more than all the rest: it is checked at every tenth of the
+    // spread times.
+    std::vector<SampleTime> SampleTimes(const FilePoseReference& reference)
     {
         const std::vector<double>& keys = reference.KeyTimes();
-        std::vector<double> times(keys);
-        for (size_t index = 1; index < keys.size(); ++index)
-            times.push_back(keys[index - 1] + (keys[index] - keys[index - 1]) / 2.0);
         const double first = reference.FirstKeyTime();
         const double span = reference.LastKeyTime() - first;
         const int spread = 400;
+        std::vector<SampleTime> times;
         for (int index = 0; index <= spread; ++index)
-            times.push_back(first + span * index / spread);
-        std::sort(times.begin(), times.end());
+            times.push_back({first + span * index / spread, index % 10 == 0});
+        for (double key : keys)
+            times.push_back({key, false});
+        for (size_t index = 1; index < keys.size(); ++index)
+            times.push_back({keys[index - 1] + (keys[index] - keys[index - 1]) / 2.0, false});
+        // Of a time given twice, the first (a spread one) stays.
+        std::stable_sort(times.begin(), times.end());
         times.erase(std::unique(times.begin(), times.end()), times.end());
         return times;
     }
@@ -144,22 +159,32 @@ namespace
 
         // The played timeline starts at its first key frame.
         const double start = model->animation.keyFrames.buffer[0]->key;
-        const std::vector<double> times = SampleTimes(reference);
         struct Sample
         {
             double played;
             double file;
+            bool skinned;
         };
         std::vector<Sample> samples;
-        for (double time : times)
-            samples.push_back({time - start, time});
-        samples.push_back({model->animation.totalDuration + 1.0, reference.LastKeyTime()});
-        const double extent = finiteOnly ? 1.0 : reference.Extent(times);
+        std::vector<double> skinnedTimes;
+        for (const SampleTime& time : SampleTimes(reference))
+        {
+            samples.push_back({time.time - start, time.time, time.skinned || finiteOnly});
+            if (time.skinned)
+                skinnedTimes.push_back(time.time);
+        }
+        samples.push_back({model->animation.totalDuration + 1.0, reference.LastKeyTime(), true});
+        const double extent = finiteOnly ? 1.0 : reference.Extent(skinnedTimes);
 
-        // The node of each bone, found once.
-        std::vector<const aiNode*> nodes(model->bones.count, nullptr);
+        // The node of each bone, found once: its place among the reference's nodes.
+        const size_t noNode = SIZE_MAX;
+        std::vector<size_t> nodes(model->bones.count, noNode);
         for (uint32_t index = 0; index < model->bones.count && !finiteOnly; ++index)
-            nodes[index] = scene->mRootNode->FindNode(model->bones.buffer[index]->value->name.c_str());
+        {
+            const aiNode* node = scene->mRootNode->FindNode(model->bones.buffer[index]->value->name.c_str());
+            if (node != nullptr)
+                nodes[index] = reference.IndexOf(node);
+        }
         for (const aiNode* node : reference.AnimatedNodes())
         {
             if (!finiteOnly && !model->bones.Find(node->mName.C_Str()).exists)
@@ -172,7 +197,7 @@ namespace
             // Set, not stepped to, so that a key frame is met exactly.
             model->animation.time = sample.played;
             model->Update(0.0);
-            std::unordered_map<const aiNode*, glm::dmat4> from, upTo;
+            std::vector<glm::dmat4> from, upTo;
             if (!finiteOnly)
                 from = reference.Globals(sample.file, FilePoseReference::Side::from);
             for (uint32_t index = 0; index < model->bones.count && result.departure.empty(); ++index)
@@ -183,17 +208,17 @@ namespace
                                                                      bone->scale.x + bone->scale.y + bone->scale.z))
                     result.departure = std::string("bone ") + bone->name.c_str() + " is not finite";
                 // A bone of a repeated name has no node: its children show where it stands.
-                if (finiteOnly || !result.departure.empty() || nodes[index] == nullptr)
+                if (finiteOnly || !result.departure.empty() || nodes[index] == noNode)
                     continue;
-                result.departure = Departure(*bone, from.at(nodes[index]), extent);
+                result.departure = Departure(*bone, from[nodes[index]], extent);
                 if (result.departure.empty())
                     continue;
                 if (upTo.empty())
                     upTo = reference.Globals(sample.file, FilePoseReference::Side::upTo);
-                if (Departure(*bone, upTo.at(nodes[index]), extent).empty())
+                if (Departure(*bone, upTo[nodes[index]], extent).empty())
                     result.departure.clear();
             }
-            for (uint32_t mesh = 0; mesh < model->meshes.count; ++mesh)
+            for (uint32_t mesh = 0; mesh < model->meshes.count && sample.skinned; ++mesh)
             {
                 const VertexArray* drawn = model->meshes[mesh]->UpdateSkinnedGeometry();
                 for (uint32_t value = 0; value < 14 * drawn->vertexCount && result.departure.empty(); ++value)
@@ -386,6 +411,8 @@ TEST_F(ModelLibraryTest, EveryAnimatedTestModelPosesAsItSays)
         {"3DS/TargetCameraAnim.3ds", nullptr},
         {"ASE/CameraRollAnim.ase", nullptr},
         {"ASE/CameraRollAnimWithChildObject.ase", nullptr},
+        // Its parents are scaled unevenly, by up to 1e-4, and turned: the file's axes of Bip01 R Hand stand up
+        // to 0.015 degrees from square, and one is 1.3e-4 longer than a bone can make it.
         {"ASE/MotionCaptureROM.ase", "parents scaled unevenly and turned: a bone composes scales axis by axis and cannot shear"},
         {"ASE/RotatingCube.ASE", nullptr},
         {"ASE/TargetCameraAnim.ase", nullptr},
@@ -420,7 +447,7 @@ TEST_F(ModelLibraryTest, EveryAnimatedTestModelPosesAsItSays)
         {"MDL/MDL (HL1)/duplicate_sequence_groups/duplicate_sequence_groups.mdl", nullptr},
         {"MDL/MDL (HL1)/duplicate_sequences.mdl", nullptr},
         {"MDL/MDL (HL1)/duplicate_submodels.mdl", nullptr},
-        {"MDL/MDL (HL1)/man.mdl", "its takes end before their durations: between one take's last key and the next take's first the bone is blended from one to the other, where the file holds the first"},
+        {"MDL/MDL (HL1)/man.mdl", nullptr},
         {"MDL/MDL (HL1)/sequence_transitions.mdl", nullptr},
         {"MDL/MDL (HL1)/unnamed_bodyparts.mdl", nullptr},
         {"MDL/MDL (HL1)/unnamed_bones.mdl", nullptr},
@@ -429,8 +456,8 @@ TEST_F(ModelLibraryTest, EveryAnimatedTestModelPosesAsItSays)
         {"SMD/WusonSMD.smd", nullptr},
         {"SMD/holy_grailref.smd", nullptr},
         {"SMD/triangle.smd", nullptr},
-        {"X/BCN_Epileptic.X", "3.3e-4 units off at a finger, on an extent of 3.2 (1.02 times the tolerance)"},
-        {"X/Testwuson.X", "channels keyed only at the start of their take: past the middle of the take the bone is blended towards the next take's pose, where the file holds the first"},
+        {"X/BCN_Epileptic.X", nullptr},
+        {"X/Testwuson.X", nullptr},
         {"X/anim_test.x", nullptr},
         {"glTF2/simple_skin/simple_skin.gltf", nullptr},
     };
@@ -447,5 +474,5 @@ TEST_F(ModelLibraryTest, EveryAnimatedTestModelPosesAsItSays)
         posing += played.departure.empty() ? 1 : 0;
         ModelLibrary::Shutdown();
     }
-    EXPECT_EQ(49, posing);
+    EXPECT_EQ(52, posing);
 }

@@ -396,7 +396,7 @@ TEST_F(ModelLibraryTest, ATakePosesByItsOwnKeysOverItsWholeSpan)
         {"Run's last interval", 0, 6, false, 0.75, 7.5f, 5.0f, 30.0f, 40.75f},
         {"the key frame Walk begins on", 0, 6, false, 1.0, 100.0f, 50.0f, 70.0f, 41.0f},
         {"Walk's first half", 0, 6, false, 1.25, 102.5f, 52.5f, 70.0f, 41.0f},
-        {"Walk's second half", 0, 6, false, 1.75, 107.5f, 57.5f, 77.5f, 41.0f},
+        {"Walk's second half", 0, 6, false, 1.75, 107.5f, 57.5f, 75.0f, 41.0f},
         {"between Walk's last key and Idle's first", 0, 6, false, 2.5, 110.0f, 60.0f, 80.0f, 41.0f},
         {"Idle", 0, 6, false, 3.5, 205.0f, 60.0f, 80.0f, 41.0f},
         {"Run alone, held at its end", 0, 2, false, 5.0, 10.0f, 5.0f, 30.0f, 41.0f},

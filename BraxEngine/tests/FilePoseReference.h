@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -86,8 +87,8 @@ public:
                     this->last = std::max(this->last, track.last);
                 }
             }
-            this->rest.emplace(entry.first, RestParts(entry.first->mTransformation));
         }
+        Index();
         std::sort(this->keyTimes.begin(), this->keyTimes.end());
         this->keyTimes.erase(std::unique(this->keyTimes.begin(), this->keyTimes.end()), this->keyTimes.end());
     }
@@ -107,20 +108,18 @@ public:
     // Every time at which a list has a key, in order.
     const std::vector<double>& KeyTimes() const { return this->keyTimes; }
 
-    // Every node's transform in the scene's space at a time.
-    std::unordered_map<const aiNode*, glm::dmat4> Globals(double time, Side side = Side::from) const
+    // The place of a node in what Globals gives.
+    size_t IndexOf(const aiNode* node) const { return this->indexOf.at(node); }
+
+    // Every node's transform in the scene's space at a time, by IndexOf.
+    std::vector<glm::dmat4> Globals(double time, Side side = Side::from) const
     {
-        std::unordered_map<const aiNode*, glm::dmat4> globals;
-        std::vector<const aiNode*> pending{this->scene->mRootNode};
-        while (!pending.empty())
+        std::vector<glm::dmat4> globals(this->nodes.size());
+        for (size_t index = 0; index < this->nodes.size(); ++index)
         {
-            const aiNode* node = pending.back();
-            pending.pop_back();
+            const Node& node = this->nodes[index];
             const glm::dmat4 local = Local(node, time, side);
-            // A parent is placed before its children.
-            globals[node] = node->mParent != nullptr ? globals.at(node->mParent) * local : local;
-            for (unsigned int index = 0; index < node->mNumChildren; ++index)
-                pending.push_back(node->mChildren[index]);
+            globals[index] = node.parent != noParent ? globals[node.parent] * local : local;
         }
         return globals;
     }
@@ -139,19 +138,20 @@ public:
         };
         for (double time : times)
         {
-            for (const auto& entry : Globals(time))
-                include(glm::dvec3(entry.second[3]));
+            for (const glm::dmat4& global : Globals(time))
+                include(glm::dvec3(global[3]));
         }
-        for (const auto& entry : Globals(this->first <= this->last ? this->first : 0.0))
+        const std::vector<glm::dmat4> rest = Globals(this->first <= this->last ? this->first : 0.0);
+        for (size_t index = 0; index < this->nodes.size(); ++index)
         {
-            const aiNode* node = entry.first;
-            for (unsigned int index = 0; index < node->mNumMeshes; ++index)
+            const aiNode* node = this->nodes[index].node;
+            for (unsigned int meshIndex = 0; meshIndex < node->mNumMeshes; ++meshIndex)
             {
-                const aiMesh* mesh = this->scene->mMeshes[node->mMeshes[index]];
+                const aiMesh* mesh = this->scene->mMeshes[node->mMeshes[meshIndex]];
                 for (unsigned int vertex = 0; vertex < mesh->mNumVertices; ++vertex)
                 {
                     const aiVector3D& p = mesh->mVertices[vertex];
-                    include(glm::dvec3(entry.second * glm::dvec4(p.x, p.y, p.z, 1.0)));
+                    include(glm::dvec3(rest[index] * glm::dvec4(p.x, p.y, p.z, 1.0)));
                 }
             }
         }
@@ -275,16 +275,64 @@ private:
         return Between(before.value, after->value, (time - before.time) / (after->time - before.time));
     }
 
-    glm::dmat4 Local(const aiNode* node, double time, Side side) const
+    static const size_t noParent = SIZE_MAX;
+
+    // A node of the scene, where its parent lies among the nodes, its own
+    // transformation, and for an animated node its channels and rest pose.
+    struct Node
+    {
+        const aiNode* node;
+        size_t parent;
+        glm::dmat4 own;
+        const std::vector<Track>* tracks;
+        Parts rest;
+    };
+
+    // Every node of the tree, each after its parent, by its own parent
+    // pointer (which need not name the node that holds it).
+    void Index()
+    {
+        std::vector<const aiNode*> all{this->scene->mRootNode};
+        for (size_t next = 0; next < all.size(); ++next)
+        {
+            for (unsigned int index = 0; index < all[next]->mNumChildren; ++index)
+                all.push_back(all[next]->mChildren[index]);
+        }
+        std::vector<const aiNode*> chain;
+        for (const aiNode* node : all)
+        {
+            chain.clear();
+            for (const aiNode* step = node; step != nullptr && this->indexOf.count(step) == 0; step = step->mParent)
+                chain.push_back(step);
+            for (auto step = chain.rbegin(); step != chain.rend(); ++step)
+            {
+                const aiNode* placed = *step;
+                // aiMatrix4x4 is row-major; glm is column-major.
+                const aiMatrix4x4& m = placed->mTransformation;
+                Node entry{placed,
+                           placed->mParent != nullptr ? this->indexOf.at(placed->mParent) : noParent,
+                           glm::dmat4(m.a1, m.b1, m.c1, m.d1, m.a2, m.b2, m.c2, m.d2, m.a3, m.b3, m.c3, m.d3, m.a4,
+                                      m.b4, m.c4, m.d4),
+                           nullptr,
+                           {}};
+                auto found = this->tracks.find(placed);
+                if (found != this->tracks.end())
+                {
+                    entry.tracks = &found->second;
+                    entry.rest = RestParts(m);
+                }
+                this->indexOf.emplace(placed, this->nodes.size());
+                this->nodes.push_back(entry);
+            }
+        }
+    }
+
+    glm::dmat4 Local(const Node& node, double time, Side side) const
     {
         glm::dmat4 local;
-        auto found = this->tracks.find(node);
-        if (found != this->tracks.end() && Pose(found->second, this->rest.at(node), time, side, local))
+        if (node.tracks != nullptr && Pose(*node.tracks, node.rest, time, side, local))
             return local;
-        // aiMatrix4x4 is row-major; glm is column-major.
-        const aiMatrix4x4& m = node->mTransformation;
-        return glm::dmat4(m.a1, m.b1, m.c1, m.d1, m.a2, m.b2, m.c2, m.d2, m.a3, m.b3, m.c3, m.d3, m.a4, m.b4, m.c4,
-                          m.d4);
+        return node.own;
     }
 
     static Parts RestParts(const aiMatrix4x4& own)
@@ -315,8 +363,8 @@ private:
     const aiScene* scene;
     std::map<const aiNode*, std::vector<Track>> tracks;
     std::vector<Span> takes;
-    // What each animated node's own transformation gives a list without keys.
-    std::map<const aiNode*, Parts> rest;
+    std::vector<Node> nodes;
+    std::unordered_map<const aiNode*, size_t> indexOf;
     std::vector<double> keyTimes;
     double first = INFINITY;
     double last = -INFINITY;
