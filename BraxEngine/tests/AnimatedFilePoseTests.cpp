@@ -9,7 +9,9 @@
 #include <BraxEngine/Model.h>
 #include <BraxEngine/VertexArray.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -20,7 +22,8 @@ using namespace BraxEngine;
 
 // Animated files, loaded through the import helper and played, pose their
 // bones as the files say: within 1e-4 of the model's extent and 0.05 degrees
-// of FilePoseReference, on every frame.
+// of FilePoseReference, at every key time, between every two and at evenly
+// spread times.
 
 namespace
 {
@@ -90,10 +93,45 @@ namespace
         std::string printed;
     };
 
-    // Loads the file, plays its whole timeline once with a tiny first step
-    // and then in tenths of it past the end, and compares every bone that a
-    // node's name finds with that node in the reference. With finiteOnly, it
-    // only asks that every pose and skinned vertex stays finite.
+    // A file time at which a played model is compared with its file, and
+    // whether its skinned vertices are checked too.
+    struct SampleTime
+    {
+        double time;
+        bool skinned;
+
+        bool operator<(const SampleTime& other) const { return this->time < other.time; }
+        bool operator==(const SampleTime& other) const { return this->time == other.time; }
+    };
+
+    // Every key time, every midpoint between two, and 400 times spread
+    // evenly from the first key to the last. Skinning every vertex at each
+    // would cost more than all the rest: it is checked at every tenth of the
+    // spread times.
+    std::vector<SampleTime> SampleTimes(const FilePoseReference& reference)
+    {
+        const std::vector<double>& keys = reference.KeyTimes();
+        const double first = reference.FirstKeyTime();
+        const double span = reference.LastKeyTime() - first;
+        const int spread = 400;
+        std::vector<SampleTime> times;
+        for (int index = 0; index <= spread; ++index)
+            times.push_back({first + span * index / spread, index % 10 == 0});
+        for (double key : keys)
+            times.push_back({key, false});
+        for (size_t index = 1; index < keys.size(); ++index)
+            times.push_back({keys[index - 1] + (keys[index] - keys[index - 1]) / 2.0, false});
+        // Of a time given twice, the first (a spread one) stays.
+        std::stable_sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+        return times;
+    }
+
+    // Loads the file, plays its whole timeline, and at each sample time, and
+    // once past the end, compares every bone that a node's name finds with
+    // that node in the reference. At a time where one take ends and the next
+    // begins, the pose of either will do. With finiteOnly, it only asks that
+    // every pose and skinned vertex stays finite.
     Played PlayAgainstFile(const std::string& path, bool finiteOnly = false)
     {
         Played result;
@@ -109,7 +147,7 @@ namespace
         testing::internal::CaptureStdout();
         std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
         result.loaded = model != nullptr;
-        if (model == nullptr || !reference.Animated())
+        if (model == nullptr || !reference.Animated() || model->animation.keyFrames.count == 0)
         {
             result.printed = testing::internal::GetCapturedStdout();
             result.departure = model == nullptr ? "not loaded" : "not animated";
@@ -119,28 +157,49 @@ namespace
         sequence.AddFrame(0, model->animation.keyFrames.count - 1, 0.041, false);
         model->animation.Play(sequence);
 
-        const double span = reference.LastKeyTime() - reference.FirstKeyTime();
-        const double step = span > 0.0 ? span / 10.0 : 0.1;
-        std::vector<double> steps{0.001};
-        for (int index = 0; index < 11; ++index)
-            steps.push_back(step);
-        std::vector<double> times;
-        double elapsed = 0.0;
-        for (double each : steps)
+        // The played timeline starts at its first key frame.
+        const double start = model->animation.keyFrames.buffer[0]->key;
+        struct Sample
         {
-            elapsed += each;
-            times.push_back(std::min(reference.FirstKeyTime() + elapsed, reference.LastKeyTime()));
+            double played;
+            double file;
+            bool skinned;
+        };
+        std::vector<Sample> samples;
+        std::vector<double> skinnedTimes;
+        for (const SampleTime& time : SampleTimes(reference))
+        {
+            samples.push_back({time.time - start, time.time, time.skinned || finiteOnly});
+            if (time.skinned)
+                skinnedTimes.push_back(time.time);
         }
-        const double extent = finiteOnly ? 1.0 : reference.Extent(times);
+        samples.push_back({model->animation.totalDuration + 1.0, reference.LastKeyTime(), true});
+        const double extent = finiteOnly ? 1.0 : reference.Extent(skinnedTimes);
 
+        // The node of each bone, found once: its place among the reference's nodes.
+        const size_t noNode = SIZE_MAX;
+        std::vector<size_t> nodes(model->bones.count, noNode);
+        for (uint32_t index = 0; index < model->bones.count && !finiteOnly; ++index)
+        {
+            const aiNode* node = scene->mRootNode->FindNode(model->bones.buffer[index]->value->name.c_str());
+            if (node != nullptr)
+                nodes[index] = reference.IndexOf(node);
+        }
         for (const aiNode* node : reference.AnimatedNodes())
         {
             if (!finiteOnly && !model->bones.Find(node->mName.C_Str()).exists)
                 result.departure = std::string("node ") + node->mName.C_Str() + " is animated but has no bone";
         }
-        for (size_t frame = 0; frame < steps.size() && result.departure.empty(); ++frame)
+        for (const Sample& sample : samples)
         {
-            model->Update(steps[frame]);
+            if (!result.departure.empty())
+                break;
+            // Set, not stepped to, so that a key frame is met exactly.
+            model->animation.time = sample.played;
+            model->Update(0.0);
+            std::vector<glm::dmat4> from, upTo;
+            if (!finiteOnly)
+                from = reference.Globals(sample.file, FilePoseReference::Side::from);
             for (uint32_t index = 0; index < model->bones.count && result.departure.empty(); ++index)
             {
                 const Bone* bone = model->bones.buffer[index]->value;
@@ -148,14 +207,18 @@ namespace
                                                                      bone->position.z + bone->orientation.w +
                                                                      bone->scale.x + bone->scale.y + bone->scale.z))
                     result.departure = std::string("bone ") + bone->name.c_str() + " is not finite";
-                if (finiteOnly || !result.departure.empty())
+                // A bone of a repeated name has no node: its children show where it stands.
+                if (finiteOnly || !result.departure.empty() || nodes[index] == noNode)
                     continue;
-                const aiNode* node = scene->mRootNode->FindNode(bone->name.c_str());
-                if (node == nullptr)
-                    continue;  // a bone of a repeated name: its children show where it stands
-                result.departure = Departure(*bone, reference.Global(node, times[frame]), extent);
+                result.departure = Departure(*bone, from[nodes[index]], extent);
+                if (result.departure.empty())
+                    continue;
+                if (upTo.empty())
+                    upTo = reference.Globals(sample.file, FilePoseReference::Side::upTo);
+                if (Departure(*bone, upTo[nodes[index]], extent).empty())
+                    result.departure.clear();
             }
-            for (uint32_t mesh = 0; mesh < model->meshes.count; ++mesh)
+            for (uint32_t mesh = 0; mesh < model->meshes.count && sample.skinned; ++mesh)
             {
                 const VertexArray* drawn = model->meshes[mesh]->UpdateSkinnedGeometry();
                 for (uint32_t value = 0; value < 14 * drawn->vertexCount && result.departure.empty(); ++value)
@@ -165,7 +228,12 @@ namespace
                 }
             }
             if (!result.departure.empty())
-                result.departure += " at file time " + std::to_string(times[frame]);
+            {
+                std::ostringstream at;
+                at.precision(17);
+                at << " at file time " << sample.file;
+                result.departure += at.str();
+            }
         }
         result.printed = testing::internal::GetCapturedStdout();
         return result;
@@ -343,6 +411,8 @@ TEST_F(ModelLibraryTest, EveryAnimatedTestModelPosesAsItSays)
         {"3DS/TargetCameraAnim.3ds", nullptr},
         {"ASE/CameraRollAnim.ase", nullptr},
         {"ASE/CameraRollAnimWithChildObject.ase", nullptr},
+        // Its parents are scaled unevenly, by up to 1e-4, and turned: the file's axes of Bip01 R Hand stand up
+        // to 0.015 degrees from square, and one is 1.3e-4 longer than a bone can make it.
         {"ASE/MotionCaptureROM.ase", "parents scaled unevenly and turned: a bone composes scales axis by axis and cannot shear"},
         {"ASE/RotatingCube.ASE", nullptr},
         {"ASE/TargetCameraAnim.ase", nullptr},
@@ -377,7 +447,7 @@ TEST_F(ModelLibraryTest, EveryAnimatedTestModelPosesAsItSays)
         {"MDL/MDL (HL1)/duplicate_sequence_groups/duplicate_sequence_groups.mdl", nullptr},
         {"MDL/MDL (HL1)/duplicate_sequences.mdl", nullptr},
         {"MDL/MDL (HL1)/duplicate_submodels.mdl", nullptr},
-        {"MDL/MDL (HL1)/man.mdl", "its takes end before their durations: between one take's last key and the next take's first the bone is blended from one to the other, where the file holds the first"},
+        {"MDL/MDL (HL1)/man.mdl", nullptr},
         {"MDL/MDL (HL1)/sequence_transitions.mdl", nullptr},
         {"MDL/MDL (HL1)/unnamed_bodyparts.mdl", nullptr},
         {"MDL/MDL (HL1)/unnamed_bones.mdl", nullptr},
@@ -386,8 +456,8 @@ TEST_F(ModelLibraryTest, EveryAnimatedTestModelPosesAsItSays)
         {"SMD/WusonSMD.smd", nullptr},
         {"SMD/holy_grailref.smd", nullptr},
         {"SMD/triangle.smd", nullptr},
-        {"X/BCN_Epileptic.X", "3.3e-4 units off at a finger, on an extent of 3.2 (1.02 times the tolerance)"},
-        {"X/Testwuson.X", "channels keyed only at the start of their take: past the middle of the take the bone is blended towards the next take's pose, where the file holds the first"},
+        {"X/BCN_Epileptic.X", nullptr},
+        {"X/Testwuson.X", nullptr},
         {"X/anim_test.x", nullptr},
         {"glTF2/simple_skin/simple_skin.gltf", nullptr},
     };
@@ -404,5 +474,5 @@ TEST_F(ModelLibraryTest, EveryAnimatedTestModelPosesAsItSays)
         posing += played.departure.empty() ? 1 : 0;
         ModelLibrary::Shutdown();
     }
-    EXPECT_EQ(49, posing);
+    EXPECT_EQ(52, posing);
 }

@@ -1,4 +1,5 @@
 #include "ModelTestSupport.h"
+#include "TestPNG.h"
 
 #include "models/ModelImportSettings.h"
 
@@ -7,12 +8,14 @@
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/Slerp.h>
 
+#include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/scene.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -354,6 +357,143 @@ TEST_F(ModelLibraryTest, AnimationKeysPlayAtTheirOwnTimes)
         if (c.check)
             c.check(imported);
     }
+}
+
+namespace
+{
+    // Three takes on one timeline, keys at whole and half seconds; a key's x
+    // tells whose it is. Run (0 to 1 s): A 0 -> 10; B keyed once, 5; C keyed
+    // once in its middle, 30; D 40 -> 41, in no other take. Walk (1 to 2 s,
+    // lasting 2 s): A 100 -> 110; B 50 -> 60; C from its middle, 70 -> 80.
+    // Idle (3 to 4 s): A 200 -> 210.
+    std::unique_ptr<aiScene> ThreeTakes()
+    {
+        std::unique_ptr<aiScene> scene = NewScene({"A", "B", "C", "D"});
+        AddAnimation(*scene, 1.0, 1.0,
+                     {NewChannel("A", {{0, 0}, {1, 10}}), NewChannel("B", {{0, 5}}), NewChannel("C", {{0.5, 30}}),
+                      NewChannel("D", {{0, 40}, {1, 41}})});
+        AddAnimation(*scene, 2.0, 1.0,
+                     {NewChannel("A", {{0, 100}, {1, 110}}), NewChannel("B", {{0, 50}, {1, 60}}),
+                      NewChannel("C", {{0.5, 70}, {1, 80}})});
+        AddAnimation(*scene, 1.0, 1.0, {NewChannel("A", {{0, 200}, {1, 210}})});
+        return scene;
+    }
+}
+
+// A take poses the bones it has channels for by its own keys from its first
+// key frame to its last: the next take's keys, which begin on its last key
+// frame, play no part in its last interval, nor does the take before in its
+// first; a channel keyed once, or from the middle of its take, holds its key
+// through the take. Past a take's end a bone keeps the pose it was left in.
+TEST_F(ModelLibraryTest, ATakePosesByItsOwnKeysOverItsWholeSpan)
+{
+    std::unique_ptr<aiScene> scene = ThreeTakes();
+    testing::internal::CaptureStdout();
+    std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_NE(nullptr, definition);
+    EXPECT_EQ("", printed);
+    EXPECT_EQ((std::vector<double>{0.0, 0.5, 1.0, 1.5, 2.0, 3.0, 4.0}), KeyFrameTimes(definition->animation));
+
+    struct Case
+    {
+        const char* name;
+        uint32_t start, end;  // the key frames played
+        bool loop;
+        double time;  // the animation's time
+        float a, b, c, d;
+    };
+    const Case cases[] = {
+        {"Run's first half", 0, 6, false, 0.25, 2.5f, 5.0f, 30.0f, 40.25f},
+        {"Run's last interval", 0, 6, false, 0.75, 7.5f, 5.0f, 30.0f, 40.75f},
+        {"the key frame Walk begins on", 0, 6, false, 1.0, 100.0f, 50.0f, 70.0f, 41.0f},
+        {"Walk's first half", 0, 6, false, 1.25, 102.5f, 52.5f, 70.0f, 41.0f},
+        {"Walk's second half", 0, 6, false, 1.75, 107.5f, 57.5f, 75.0f, 41.0f},
+        {"between Walk's last key and Idle's first", 0, 6, false, 2.5, 110.0f, 60.0f, 80.0f, 41.0f},
+        {"Idle", 0, 6, false, 3.5, 205.0f, 60.0f, 80.0f, 41.0f},
+        {"Run alone, held at its end", 0, 2, false, 5.0, 10.0f, 5.0f, 30.0f, 41.0f},
+        {"Run looping, at its last key frame", 0, 2, true, 1.0, 10.0f, 5.0f, 30.0f, 41.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Model> model(ModelLibrary::CreateModel(definition.get()));
+        AnimationSequence sequence;
+        sequence.AddFrame(c.start, c.end, 0.041, c.loop);
+        model->animation.Play(sequence);
+        model->animation.time = c.time;
+        model->Update(0.0);
+        EXPECT_FLOAT_EQ(c.a, ModelBone(*model, "A")->position.x);
+        EXPECT_FLOAT_EQ(c.b, ModelBone(*model, "B")->position.x);
+        EXPECT_FLOAT_EQ(c.c, ModelBone(*model, "C")->position.x);
+        EXPECT_FLOAT_EQ(c.d, ModelBone(*model, "D")->position.x);
+    }
+}
+
+// Keys at the far ends of the double range are finite times: what lies
+// between them is finite too, when merged and when played, in process and
+// through the import helper, whose answer the engine reads back. A's
+// rotation has a key at 0 s, between its positions' keys; C, keyed at the
+// ends alone, passes the key frame at 0 s.
+TEST_F(ModelLibraryTest, FarApartKeyTimesGiveFinitePoses)
+{
+    const double far = 1.7e308;
+    auto farApart = [&] {
+        std::unique_ptr<aiScene> scene = NewScene({"A", "C"});
+        aiNodeAnim* merged = NewChannel("A", {{-far, -1}, {far, 1}});
+        delete[] merged->mRotationKeys;
+        merged->mNumRotationKeys = 3;
+        merged->mRotationKeys = new aiQuatKey[3]{
+            {-far, aiQuaternion()}, {0.0, aiQuaternion(aiVector3D(0, 0, 1), 1.0f)}, {far, aiQuaternion()}};
+        AddAnimation(*scene, 0.0, 1.0, {merged, NewChannel("C", {{-far, -1}, {far, 1}})});
+        return scene;
+    };
+    auto expectFinite = [&](Model& model) {
+        Play(model, 0, 2);
+        for (double time : {0.0, far, std::numeric_limits<double>::max()})
+        {
+            SCOPED_TRACE(time);
+            model.animation.time = time;
+            model.Update(0.0);
+            for (const char* name : {"A", "C"})
+            {
+                const Bone* bone = ModelBone(model, name);
+                ASSERT_NE(nullptr, bone);
+                EXPECT_TRUE(std::isfinite(bone->position.x) && std::isfinite(bone->orientation.w) &&
+                            std::isfinite(bone->orientation.z))
+                    << name;
+                for (int column = 0; column < 4; ++column)
+                    EXPECT_TRUE(std::isfinite(glm::dot(bone->skinningMatrix[column], glm::vec4(1.0f)))) << name;
+            }
+        }
+        // At the key frame of 0 s, halfway between C's keys.
+        model.animation.time = far;
+        model.Update(0.0);
+        EXPECT_FLOAT_EQ(0.0f, ModelBone(model, "C")->position.x);
+    };
+
+    std::unique_ptr<aiScene> scene = farApart();
+    std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+    ASSERT_NE(nullptr, definition);
+    ASSERT_EQ(5u, definition->keys.count);
+    ASSERT_EQ(3u, definition->animation.channelKeyMaps[0]->count);
+    const auto* middle =
+        static_cast<const TransformAnimationKey*>(definition->animation.channelKeyMaps[0]->buffer[1]->value);
+    EXPECT_FLOAT_EQ(0.0f, middle->position.x);
+    std::unique_ptr<Model> model(ModelLibrary::CreateModel(definition.get()));
+    expectFinite(*model);
+
+    const std::string path = TestFilePath("far-apart-keys.assbin");
+    Assimp::Exporter exporter;
+    ASSERT_EQ(AI_SUCCESS, exporter.Export(farApart().get(), "assbin", path)) << exporter.GetErrorString();
+    testing::internal::CaptureStdout();
+    std::unique_ptr<Model> loaded(ModelLibrary::LoadFromFile(path.c_str()));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    std::remove(path.c_str());
+    ASSERT_NE(nullptr, loaded) << printed;
+    EXPECT_EQ("", printed);
+    EXPECT_EQ(5u, loaded->keys.count);
+    expectFinite(*loaded);
 }
 
 namespace

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // How an imported scene says its nodes stand at a time, worked out in double
@@ -16,11 +18,21 @@
 // scaling keys each at their own times (ticks over the animation's ticks per
 // second, the animations one after another), interpolated linearly (rotations
 // along the shorter arc) and held before the first and after the last key of
-// each list, and every node placed by walking its parents. It shares nothing
-// with the engine it checks.
+// each list, and every node placed by walking its parents. Each animation (a
+// take) poses the nodes it has channels for from its first key to its last;
+// past its end a node keeps the pose its last take left it in. It shares
+// nothing with the engine it checks.
 class FilePoseReference
 {
 public:
+    // Where a time lies when a take starts or ends there: the pose from the
+    // time on (the starting take's) or up to it (the ending take's).
+    enum class Side
+    {
+        from,
+        upTo,
+    };
+
     explicit FilePoseReference(const aiScene* scene) : scene(scene)
     {
         double offset = 0.0;
@@ -28,6 +40,7 @@ public:
         {
             const aiAnimation* animation = scene->mAnimations[animationIndex];
             const double rate = animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0;
+            this->takes.emplace_back();
             for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
             {
                 const aiNodeAnim* channel = animation->mChannels[channelIndex];
@@ -36,6 +49,7 @@ public:
                     continue;
                 this->tracks[node].emplace_back();
                 Track& track = this->tracks[node].back();
+                track.take = animationIndex;
                 for (unsigned int key = 0; key < channel->mNumPositionKeys; ++key)
                     AddVector(track.positions, channel->mPositionKeys[key], offset, rate);
                 for (unsigned int key = 0; key < channel->mNumScalingKeys; ++key)
@@ -58,6 +72,8 @@ public:
                     Widen(track, key.time);
                 for (const auto& key : track.scales)
                     Widen(track, key.time);
+                this->takes.back().first = std::min(this->takes.back().first, track.first);
+                this->takes.back().last = std::max(this->takes.back().last, track.last);
             }
             offset += animation->mDuration / rate;
         }
@@ -72,6 +88,9 @@ public:
                 }
             }
         }
+        Index();
+        std::sort(this->keyTimes.begin(), this->keyTimes.end());
+        this->keyTimes.erase(std::unique(this->keyTimes.begin(), this->keyTimes.end()), this->keyTimes.end());
     }
 
     bool Animated() const { return this->first <= this->last; }
@@ -86,14 +105,23 @@ public:
     }
     double FirstKeyTime() const { return this->first; }
     double LastKeyTime() const { return this->last; }
+    // Every time at which a list has a key, in order.
+    const std::vector<double>& KeyTimes() const { return this->keyTimes; }
 
-    // The node's transform in the scene's space at a time.
-    glm::dmat4 Global(const aiNode* node, double time) const
+    // The place of a node in what Globals gives.
+    size_t IndexOf(const aiNode* node) const { return this->indexOf.at(node); }
+
+    // Every node's transform in the scene's space at a time, by IndexOf.
+    std::vector<glm::dmat4> Globals(double time, Side side = Side::from) const
     {
-        glm::dmat4 global(1.0);
-        for (const aiNode* step = node; step != nullptr; step = step->mParent)
-            global = Local(step, time) * global;
-        return global;
+        std::vector<glm::dmat4> globals(this->nodes.size());
+        for (size_t index = 0; index < this->nodes.size(); ++index)
+        {
+            const Node& node = this->nodes[index];
+            const glm::dmat4 local = Local(node, time, side);
+            globals[index] = node.parent != noParent ? globals[node.parent] * local : local;
+        }
+        return globals;
     }
 
     // Where the vertices of the scene's meshes stand as their nodes place them, and where every node stands
@@ -108,25 +136,24 @@ public:
                 high = glm::max(high, point);
             }
         };
-        std::vector<const aiNode*> pending{this->scene->mRootNode};
-        while (!pending.empty())
+        for (double time : times)
         {
-            const aiNode* node = pending.back();
-            pending.pop_back();
-            for (double time : times)
-                include(glm::dvec3(Global(node, time)[3]));
-            const glm::dmat4 rest = Global(node, this->first <= this->last ? this->first : 0.0);
-            for (unsigned int index = 0; index < node->mNumMeshes; ++index)
+            for (const glm::dmat4& global : Globals(time))
+                include(glm::dvec3(global[3]));
+        }
+        const std::vector<glm::dmat4> rest = Globals(this->first <= this->last ? this->first : 0.0);
+        for (size_t index = 0; index < this->nodes.size(); ++index)
+        {
+            const aiNode* node = this->nodes[index].node;
+            for (unsigned int meshIndex = 0; meshIndex < node->mNumMeshes; ++meshIndex)
             {
-                const aiMesh* mesh = this->scene->mMeshes[node->mMeshes[index]];
+                const aiMesh* mesh = this->scene->mMeshes[node->mMeshes[meshIndex]];
                 for (unsigned int vertex = 0; vertex < mesh->mNumVertices; ++vertex)
                 {
                     const aiVector3D& p = mesh->mVertices[vertex];
-                    include(glm::dvec3(rest * glm::dvec4(p.x, p.y, p.z, 1.0)));
+                    include(glm::dvec3(rest[index] * glm::dvec4(p.x, p.y, p.z, 1.0)));
                 }
             }
-            for (unsigned int index = 0; index < node->mNumChildren; ++index)
-                pending.push_back(node->mChildren[index]);
         }
         const double diagonal = low.x <= high.x ? glm::length(high - low) : 0.0;
         return diagonal > 0.0 ? diagonal : 1.0;
@@ -140,7 +167,8 @@ private:
         Value value;
     };
 
-    // One channel: its keys, and the time from its first key to its last.
+    // One channel: its keys, the time from its first key to its last, and
+    // the take it belongs to.
     struct Track
     {
         std::vector<Timed<glm::dvec3>> positions;
@@ -148,6 +176,21 @@ private:
         std::vector<Timed<glm::dvec3>> scales;
         double first = INFINITY;
         double last = -INFINITY;
+        unsigned int take = 0;
+    };
+
+    // The time from a take's first key to its last, over all its channels.
+    struct Span
+    {
+        double first = INFINITY;
+        double last = -INFINITY;
+    };
+
+    struct Parts
+    {
+        glm::dvec3 position;
+        glm::dquat rotation;
+        glm::dvec3 scale;
     };
 
     // In time order; of several keys at one time (a jump), the last in the
@@ -176,35 +219,40 @@ private:
             list.push_back({time, value});
     }
 
-    static void Widen(Track& track, double time)
+    void Widen(Track& track, double time)
     {
         track.first = std::min(track.first, time);
         track.last = std::max(track.last, time);
+        this->keyTimes.push_back(time);
     }
 
-    // Where a node's channels (one per take of a file, one after another)
-    // say it stands at a time: the last channel whose keys reach over the
-    // time decides, or else the one whose keys end nearest to it, the later
-    // of two as near. False when no channel has keys.
-    bool Pose(const std::vector<Track>& tracks, const aiMatrix4x4& own, double time, glm::dmat4& local) const
+    // Where a node's channels say it stands at a time: of the takes with a
+    // channel for it, the last whose keys reach over the time on the side
+    // asked for; else the last that began before, its keys held past its
+    // end; else, before any began, the one that begins first. False when no
+    // channel has keys.
+    bool Pose(const std::vector<Track>& tracks, const Parts& rest, double time, Side side, glm::dmat4& local) const
     {
-        const Track* deciding = nullptr;
-        double nearest = INFINITY;
+        const Track* covering = nullptr;
+        const Track* started = nullptr;
+        const Track* earliest = nullptr;
         for (const Track& track : tracks)
         {
             if (track.first > track.last)
                 continue;
-            const double distance =
-                time < track.first ? track.first - time : (time > track.last ? time - track.last : -1.0);
-            if (distance < 0.0 || (nearest >= 0.0 && distance <= nearest))
-            {
-                deciding = &track;
-                nearest = distance;
-            }
+            const Span& take = this->takes[track.take];
+            const bool begun = side == Side::from ? take.first <= time : take.first < time;
+            if (begun && (side == Side::from ? time < take.last : time <= take.last))
+                covering = &track;
+            if (begun)
+                started = &track;
+            if (earliest == nullptr || take.first <= this->takes[earliest->take].first)
+                earliest = &track;
         }
+        const Track* deciding = covering != nullptr ? covering : (started != nullptr ? started : earliest);
         if (deciding == nullptr)
             return false;
-        local = Compose(TrackParts(*deciding, own, time));
+        local = Compose(TrackParts(*deciding, rest, time));
         return true;
     }
 
@@ -227,34 +275,79 @@ private:
         return Between(before.value, after->value, (time - before.time) / (after->time - before.time));
     }
 
-    glm::dmat4 Local(const aiNode* node, double time) const
-    {
-        const aiMatrix4x4& m = node->mTransformation;
-        glm::dmat4 local;
-        auto found = this->tracks.find(node);
-        if (found != this->tracks.end() && Pose(found->second, m, time, local))
-            return local;
-        // aiMatrix4x4 is row-major; glm is column-major.
-        return glm::dmat4(m.a1, m.b1, m.c1, m.d1, m.a2, m.b2, m.c2, m.d2, m.a3, m.b3, m.c3, m.d3, m.a4, m.b4, m.c4,
-                          m.d4);
-    }
+    static const size_t noParent = SIZE_MAX;
 
-    struct Parts
+    // A node of the scene, where its parent lies among the nodes, its own
+    // transformation, and for an animated node its channels and rest pose.
+    struct Node
     {
-        glm::dvec3 position;
-        glm::dquat rotation;
-        glm::dvec3 scale;
+        const aiNode* node;
+        size_t parent;
+        glm::dmat4 own;
+        const std::vector<Track>* tracks;
+        Parts rest;
     };
 
-    static Parts TrackParts(const Track& track, const aiMatrix4x4& own, double time)
+    // Every node of the tree, each after its parent, by its own parent
+    // pointer (which need not name the node that holds it).
+    void Index()
     {
-        aiVector3D restScale, restPosition;
-        aiQuaternion restRotation;
-        own.Decompose(restScale, restRotation, restPosition);
-        return {Sample(track.positions, time, glm::dvec3(restPosition.x, restPosition.y, restPosition.z)),
-                glm::normalize(Sample(track.rotations, time,
-                                      glm::dquat(restRotation.w, restRotation.x, restRotation.y, restRotation.z))),
-                Sample(track.scales, time, glm::dvec3(restScale.x, restScale.y, restScale.z))};
+        std::vector<const aiNode*> all{this->scene->mRootNode};
+        for (size_t next = 0; next < all.size(); ++next)
+        {
+            for (unsigned int index = 0; index < all[next]->mNumChildren; ++index)
+                all.push_back(all[next]->mChildren[index]);
+        }
+        std::vector<const aiNode*> chain;
+        for (const aiNode* node : all)
+        {
+            chain.clear();
+            for (const aiNode* step = node; step != nullptr && this->indexOf.count(step) == 0; step = step->mParent)
+                chain.push_back(step);
+            for (auto step = chain.rbegin(); step != chain.rend(); ++step)
+            {
+                const aiNode* placed = *step;
+                // aiMatrix4x4 is row-major; glm is column-major.
+                const aiMatrix4x4& m = placed->mTransformation;
+                Node entry{placed,
+                           placed->mParent != nullptr ? this->indexOf.at(placed->mParent) : noParent,
+                           glm::dmat4(m.a1, m.b1, m.c1, m.d1, m.a2, m.b2, m.c2, m.d2, m.a3, m.b3, m.c3, m.d3, m.a4,
+                                      m.b4, m.c4, m.d4),
+                           nullptr,
+                           {}};
+                auto found = this->tracks.find(placed);
+                if (found != this->tracks.end())
+                {
+                    entry.tracks = &found->second;
+                    entry.rest = RestParts(m);
+                }
+                this->indexOf.emplace(placed, this->nodes.size());
+                this->nodes.push_back(entry);
+            }
+        }
+    }
+
+    glm::dmat4 Local(const Node& node, double time, Side side) const
+    {
+        glm::dmat4 local;
+        if (node.tracks != nullptr && Pose(*node.tracks, node.rest, time, side, local))
+            return local;
+        return node.own;
+    }
+
+    static Parts RestParts(const aiMatrix4x4& own)
+    {
+        aiVector3D scale, position;
+        aiQuaternion rotation;
+        own.Decompose(scale, rotation, position);
+        return {glm::dvec3(position.x, position.y, position.z),
+                glm::dquat(rotation.w, rotation.x, rotation.y, rotation.z), glm::dvec3(scale.x, scale.y, scale.z)};
+    }
+
+    static Parts TrackParts(const Track& track, const Parts& rest, double time)
+    {
+        return {Sample(track.positions, time, rest.position),
+                glm::normalize(Sample(track.rotations, time, rest.rotation)), Sample(track.scales, time, rest.scale)};
     }
 
     static glm::dmat4 Compose(const Parts& parts)
@@ -269,6 +362,10 @@ private:
 
     const aiScene* scene;
     std::map<const aiNode*, std::vector<Track>> tracks;
+    std::vector<Span> takes;
+    std::vector<Node> nodes;
+    std::unordered_map<const aiNode*, size_t> indexOf;
+    std::vector<double> keyTimes;
     double first = INFINITY;
     double last = -INFINITY;
 };

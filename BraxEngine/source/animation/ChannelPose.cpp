@@ -43,18 +43,19 @@ namespace BraxEngine
             pose = KeyAt(keys, found.index - 1);
             return true;
         }
-        const double start = keyFrames.buffer[before]->key;
-        const double span = keyFrames.buffer[after]->key - start;
-        const float factor = span > 0.0 ? static_cast<float>((keyFrames.buffer[keyFrame]->key - start) / span) : 0.0f;
-        BlendKeys(KeyAt(keys, found.index - 1), KeyAt(keys, found.index), factor, pose);
+        const double factor = TimeFraction(keyFrames.buffer[before]->key, keyFrames.buffer[keyFrame]->key,
+                                           keyFrames.buffer[after]->key);
+        BlendKeys(KeyAt(keys, found.index - 1), KeyAt(keys, found.index), static_cast<float>(factor), pose);
         return true;
     }
 
-    const ChannelKeyMap* ChannelAt(const ChannelKeyMap* const* channels, size_t count,
-                                   const BraxCore::Map<double, KeyFrame>& keyFrames, uint32_t keyFrame)
+    const ChannelKeyMap* ChannelAt(const ChannelKeyMap* const* channels, size_t count, uint32_t keyFrame,
+                                   KeyFrameSide side)
     {
-        const ChannelKeyMap* nearest = nullptr;
-        double nearestDistance = 0.0;
+        const bool ending = side == KeyFrameSide::ending;
+        const ChannelKeyMap* started = nullptr;
+        const ChannelKeyMap* earliest = nullptr;
+        uint32_t earliestFirst = 0;
         for (size_t index = count; index-- > 0;)
         {
             const ChannelKeyMap* keys = channels[index];
@@ -62,19 +63,19 @@ namespace BraxEngine
                 continue;
             const uint32_t first = static_cast<uint32_t>(keys->buffer[0]->key);
             const uint32_t last = static_cast<uint32_t>(keys->buffer[keys->count - 1]->key);
-            if (first <= keyFrame && keyFrame <= last)
+            const bool coversInterval =
+                ending ? first < keyFrame && keyFrame <= last : first <= keyFrame && keyFrame < last;
+            if (coversInterval)
                 return keys;
-            if (keyFrame >= keyFrames.count || first >= keyFrames.count || last >= keyFrames.count)
-                continue;
-            const double time = keyFrames.buffer[keyFrame]->key;
-            const double distance = keyFrame < first ? keyFrames.buffer[first]->key - time
-                                                     : time - keyFrames.buffer[last]->key;
-            if (nearest == nullptr || distance < nearestDistance)
+            const bool hasStarted = ending ? first < keyFrame : first <= keyFrame;
+            if (hasStarted && started == nullptr)
+                started = keys;
+            if (earliest == nullptr || first < earliestFirst)
             {
-                nearest = keys;
-                nearestDistance = distance;
+                earliest = keys;
+                earliestFirst = first;
             }
         }
-        return nearest;
+        return started != nullptr ? started : earliest;
     }
 }

@@ -16,11 +16,23 @@ namespace BraxEngine
     bool ChannelPoseAt(const ChannelKeyMap& keys, const BraxCore::Map<double, KeyFrame>& keyFrames, uint32_t keyFrame,
                        TransformAnimationKey& pose);
 
+    // Where a key frame lies in the interval being played: at its start
+    // (the pose from the key frame on) or at its end (the pose up to it).
+    enum class KeyFrameSide
+    {
+        starting,
+        ending,
+    };
+
     // Of the channels that move one bone (the takes of a file, one after
-    // another on the timeline), the one that poses it at a key frame: the
-    // last whose keys reach over the key frame, or else the one whose keys
-    // end nearest to it in time, the later of two as near. Null when none
-    // has keys.
-    const ChannelKeyMap* ChannelAt(const ChannelKeyMap* const* channels, size_t count,
-                                   const BraxCore::Map<double, KeyFrame>& keyFrames, uint32_t keyFrame);
+    // another on the timeline), the one that poses it at a key frame. The
+    // last whose keys reach over the interval on the key frame's side: so
+    // where one take ends on the key frame at which the next begins, the
+    // interval before is the ending take's and the one after the next
+    // take's. Else the last that began before the interval, holding its
+    // last key past its end, as a bone keeps the pose its take left it in;
+    // else, before any began, the one that begins first. Null when none has
+    // keys. Linear in the channels; the key frames' times play no part.
+    const ChannelKeyMap* ChannelAt(const ChannelKeyMap* const* channels, size_t count, uint32_t keyFrame,
+                                   KeyFrameSide side);
 }

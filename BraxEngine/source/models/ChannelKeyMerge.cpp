@@ -34,19 +34,17 @@ namespace BraxEngine
         // Of unit length, or false: interpolating a rotation that is not, or
         // posing a bone by one, scales as much as it turns, and a long one
         // overflows. Its length is found in double, where no float squares
-        // past the range; one already unit to float precision is kept as it
-        // stands.
+        // past the range. Every key is divided by it, one a hair from unit
+        // length too: such keys are common, and the bone would grow and
+        // shrink by as much from one key to the next.
         bool Convert(const aiQuaternion& value, glm::quat& converted)
         {
             const double w = value.w, x = value.x, y = value.y, z = value.z;
             const double length = std::sqrt(w * w + x * x + y * y + z * z);
             if (!std::isfinite(length) || !(length > 0.0))
                 return false;
-            if (std::fabs(length - 1.0) <= 1e-5)
-                converted = glm::quat(value.w, value.x, value.y, value.z);
-            else
-                converted = glm::quat(static_cast<float>(w / length), static_cast<float>(x / length),
-                                      static_cast<float>(y / length), static_cast<float>(z / length));
+            converted = glm::quat(static_cast<float>(w / length), static_cast<float>(x / length),
+                                  static_cast<float>(y / length), static_cast<float>(z / length));
             return true;
         }
 
@@ -95,7 +93,7 @@ namespace BraxEngine
                 if (before.time == time || this->past == count)
                     return before.value;
                 const TimedValue<Value>& after = this->list[this->past];
-                const float factor = static_cast<float>((time - before.time) / (after.time - before.time));
+                const float factor = static_cast<float>(TimeFraction(before.time, time, after.time));
                 return Interpolate(before.value, after.value, factor);
             }
 

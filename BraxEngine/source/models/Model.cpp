@@ -172,13 +172,19 @@ namespace BraxEngine
         if (channelsChanged)
             UpdateChannelBones();
 
+        // Played forward, the first key frame starts the interval and the
+        // second ends it. A held end (both the same) was reached from before;
+        // where a loop goes back, the first ends what was played and the
+        // second starts it again.
+        const KeyFrameSide firstSide = first < second ? KeyFrameSide::starting : KeyFrameSide::ending;
+        const KeyFrameSide secondSide = first <= second ? KeyFrameSide::ending : KeyFrameSide::starting;
         TransformAnimationKey from, to, blended;
         for (const BoneChannels& group : this->boneChannels)
         {
             const ChannelKeyMap* const* maps = group.keyMaps.data();
             const size_t count = group.keyMaps.size();
-            const ChannelKeyMap* fromKeys = ChannelAt(maps, count, this->animation.keyFrames, first);
-            const ChannelKeyMap* toKeys = ChannelAt(maps, count, this->animation.keyFrames, second);
+            const ChannelKeyMap* fromKeys = ChannelAt(maps, count, first, firstSide);
+            const ChannelKeyMap* toKeys = ChannelAt(maps, count, second, secondSide);
             if (fromKeys == nullptr || toKeys == nullptr ||
                 !ChannelPoseAt(*fromKeys, this->animation.keyFrames, first, from) ||
                 !ChannelPoseAt(*toKeys, this->animation.keyFrames, second, to))

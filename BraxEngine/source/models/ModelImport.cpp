@@ -511,13 +511,49 @@ namespace BraxEngine
                       channel->mNodeName.C_Str(), skipped.position, skipped.rotation, skipped.scaling, why);
         }
 
-        // A channel and the range of its keys in the list of every channel's keys.
+        // A channel, the range of its keys in the list of every channel's
+        // keys, and the take (animation of the file) it belongs to.
         struct ImportedChannel
         {
             ChannelKeyMap* keyMap;
             size_t firstKey;
             size_t endKey;
+            size_t take;
         };
+
+        // The times of a take's first and last key, over all its channels.
+        struct TakeSpan
+        {
+            double first;
+            double last;
+        };
+
+        // A copy of the key of a channel at one of its ends, filed again at
+        // a key frame: where a take ends, the key frames are all its own.
+        void FileHeldKey(ModelDefinition* definition, ChannelKeyMap& keys, uint32_t end, double time)
+        {
+            uint32_t keyFrame = 0;
+            const bool found = definition->animation.FindKeyFrame(time, keyFrame);
+            BRAXCORE_ASSERT(found);
+            TransformAnimationKey* held =
+                new TransformAnimationKey(*static_cast<const TransformAnimationKey*>(keys.buffer[end]->value));
+            definition->keys.PushBack(held);
+            keys.Add(static_cast<int>(keyFrame), held);
+        }
+
+        // With several takes on one timeline, a channel that ends before its
+        // take does, or begins after it, would leave the bone to another
+        // take's channel there: its own end keys are held to its take's ends
+        // instead, so that a take poses its bones by its own keys alone.
+        void HoldThroughTake(ModelDefinition* definition, ChannelKeyMap& keys, const TakeSpan& take)
+        {
+            const double firstTime = definition->animation.keyFrames.buffer[keys.buffer[0]->key]->key;
+            const double lastTime = definition->animation.keyFrames.buffer[keys.buffer[keys.count - 1]->key]->key;
+            if (take.last > lastTime)
+                FileHeldKey(definition, keys, keys.count - 1, take.last);
+            if (take.first < firstTime)
+                FileHeldKey(definition, keys, 0, take.first);
+        }
 
         // Every key is filed under the key frame of its own time. The key
         // frames are all made first: indices taken while they are still being
@@ -544,9 +580,11 @@ namespace BraxEngine
             imported.reserve(channelCount);
             channelBones.reserve(channelCount);
             keys.reserve(keyCount);
+            std::vector<TakeSpan> takes;
             double offset = 0.0;
             for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
             {
+                const size_t takeFirstKey = keys.size();
                 const aiAnimation* animation = scene->mAnimations[animationIndex];
                 // Key times count ticks: seconds are ticks / ticks per second
                 // (this importer counts COLLADA times in milliseconds), or the
@@ -575,12 +613,21 @@ namespace BraxEngine
                     // cost each model far more than its own bytes.
                     if (keys.size() == firstKey)
                         continue;
-                    ImportedChannel entry{new ChannelKeyMap(), firstKey, keys.size()};
+                    ImportedChannel entry{new ChannelKeyMap(), firstKey, keys.size(), takes.size()};
                     definition->animation.channelKeyMaps.PushBack(entry.keyMap);
                     channelBones.push_back({entry.keyMap, bone});
                     imported.push_back(entry);
                 }
                 offset += animation->mDuration / ticksPerSecond;
+                if (keys.size() == takeFirstKey)
+                    continue;  // a take without a kept channel poses nothing
+                TakeSpan span{keys[takeFirstKey].time, keys[takeFirstKey].time};
+                for (size_t index = takeFirstKey; index < keys.size(); ++index)
+                {
+                    span.first = std::min(span.first, keys[index].time);
+                    span.last = std::max(span.last, keys[index].time);
+                }
+                takes.push_back(span);
             }
             definition->channels.AddAll(channelBones.data(), static_cast<uint32_t>(channelBones.size()));
             std::vector<double> times(keys.size());
@@ -606,6 +653,9 @@ namespace BraxEngine
                     filed.push_back({static_cast<int>(keyFrame), transform});
                 }
                 entry.keyMap->AddAll(filed.data(), static_cast<uint32_t>(filed.size()));
+                // A file of one take has no other take's channels to keep out.
+                if (takes.size() > 1)
+                    HoldThroughTake(definition, *entry.keyMap, takes[entry.take]);
             }
         }
     }
