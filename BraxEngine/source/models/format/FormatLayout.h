@@ -29,8 +29,9 @@ namespace BraxEngine
         const size_t leastMessageBytes = 4;
         // Parent, place, name length and the bone's floats.
         const size_t leastBoneBytes = 3 * 4 + boneFloats * 4;
-        // Usage, one format pair, vertex and index counts, and whether it has weights.
-        const size_t leastMeshBytes = 4 + 4 + 8 + 8 + 4;
+        // Usage, the format's pair count and its five pairs, vertex and index
+        // counts, and whether it has weights.
+        const size_t leastMeshBytes = 4 + 4 + 5 * 8 + 8 + 4;
         const size_t leastWeightEntryBytes = 8;
         const size_t weightBytes = 8;
         const size_t keyFrameBytes = 8;
