@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format/DefinitionFormat.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@ namespace BraxEngine
     class BuildMessages
     {
     public:
-        static constexpr std::size_t kept = 1000;
+        static constexpr std::size_t kept = DefinitionFormat::keptMessages;
 
         BuildMessages();
         ~BuildMessages();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace BraxEngine;
@@ -90,11 +91,13 @@ TEST_F(ModelLibraryTest, ADefinitionKeepsItsChildrenOrderAndWhatMovesItsModels)
     zed->position = glm::vec3(1e-40f, -2.5f, 3.0f);
     arm->offsetMatrix[0][2] = 0.25f;
 
-    const float vertices[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    float vertices[3 * 14] = {};
+    for (int vertex = 0; vertex < 3; ++vertex)
+        vertices[14 * vertex + vertex % 2] = 1.0f;
     const uint32_t indices[] = {0, 1, 2};
     for (int mesh = 0; mesh < 2; ++mesh)
     {
-        VertexArray* geometry = new VertexArray(mesh, VertexFormat::P3);
+        VertexArray* geometry = new VertexArray(0, VertexFormat::P3T2N3T3B3);
         ASSERT_TRUE(geometry->SetVertexData(3, vertices));
         ASSERT_TRUE(geometry->SetIndexData(3, indices));
         definition.vertexArrays.PushBack(geometry);
@@ -207,12 +210,12 @@ namespace
         }
         out.U32(1);
         out.U32(0);
-        out.U32(1);
-        out.U32(VertexAttribute_Position);
-        out.U32(3);
+        out.U32(5);
+        for (int entry = 0; entry < 10; ++entry)
+            out.U32(static_cast<uint32_t>(VertexFormat::P3T2N3T3B3.attributes[entry]));
         out.U32(3);
         out.U32(shape.indexCount);
-        for (int value = 0; value < 9; ++value)
+        for (int value = 0; value < 3 * 14; ++value)
             out.F32(static_cast<float>(value));
         const uint32_t indices[] = {0, 1, shape.lastIndex};
         for (uint32_t index = 0; index < shape.indexCount && index < 3; ++index)
@@ -351,4 +354,121 @@ TEST_F(ModelLibraryTest, TheReaderRefusesWhatTheWriterWouldNotWrite)
         ExpectRefused(bytes.data(), row.keptBytes != 0 ? row.keptBytes : bytes.size(), error);
         EXPECT_NE(std::string::npos, error.find(row.message)) << error;
     }
+}
+
+namespace
+{
+    // An answer of one mesh alone and nothing else, its vertices laid out
+    // by the given (attribute, component count) pairs, all of them zero, and
+    // its indices all naming vertex 0.
+    std::vector<char> OneMesh(const std::vector<std::pair<uint32_t, uint32_t>>& layout, uint32_t usage,
+                              uint32_t indexCount)
+    {
+        Bytes out;
+        out.Raw("VDEF", 4);
+        out.U32(DefinitionFormat::version);
+        out.U32(0);
+        out.U32(1);
+        out.U32(0);
+        out.U32(1);
+        out.U32(usage);
+        out.U32(static_cast<uint32_t>(layout.size()));
+        uint32_t floats = 0;
+        for (const auto& pair : layout)
+        {
+            out.U32(pair.first);
+            out.U32(pair.second);
+            floats += pair.second;
+        }
+        out.U32(1);
+        out.U32(indexCount);
+        for (uint32_t value = 0; value < floats; ++value)
+            out.F32(0.0f);
+        for (uint32_t index = 0; index < indexCount; ++index)
+            out.U32(0);
+        out.U32(0);
+        out.U32(0);
+        out.U32(0);
+        return out.bytes;
+    }
+
+    // An answer of so many empty messages and no definition.
+    std::vector<char> Messages(uint32_t count)
+    {
+        Bytes out;
+        out.Raw("VDEF", 4);
+        out.U32(DefinitionFormat::version);
+        out.U32(count);
+        for (uint32_t message = 0; message < count; ++message)
+            out.U32(0);
+        out.U32(0);
+        return out.bytes;
+    }
+}
+
+// The engine's tangent frames, skinning and collision shapes read each
+// vertex as the build lays it out: a mesh of any other layout would have
+// them read and write past its vertices.
+TEST_F(ModelLibraryTest, TheReaderTakesOnlyTheMeshesTheBuildMakes)
+{
+    using Layout = std::vector<std::pair<uint32_t, uint32_t>>;
+    const Layout built = {{0, 3}, {1, 2}, {2, 3}, {3, 3}, {4, 3}};
+    struct Case
+    {
+        const char* what;
+        Layout layout;
+        uint32_t usage;
+        uint32_t indexCount;
+        size_t size;          // 0: any
+        const char* message;  // null: accepted
+    };
+    const Case cases[] = {
+        {"the build's own", built, 0, 3, 0, nullptr},
+        {"a normal, a tangent and a bitangent of one float each", {{2, 1}, {3, 1}, {4, 1}}, 0, 12, 136,
+         "mesh 0 has a vertex format of 3 attributes, not 5."},
+        {"a bitangent of one float", {{0, 3}, {1, 2}, {2, 3}, {3, 3}, {4, 1}}, 0, 3, 152,
+         "mesh 0 has attribute 4 of 1 components at place 4 of its vertex format, not attribute 4 of 3."},
+        {"the build's attributes in another order", {{0, 3}, {2, 3}, {1, 2}, {3, 3}, {4, 3}}, 0, 3, 0,
+         "mesh 0 has attribute 2 of 3 components at place 1 of its vertex format, not attribute 1 of 2."},
+        {"a tangent twice", {{0, 3}, {1, 2}, {2, 3}, {3, 3}, {3, 3}}, 0, 3, 0,
+         "mesh 0 has attribute 3 of 3 components at place 4 of its vertex format, not attribute 4 of 3."},
+        {"a colour after the build's attributes", {{0, 3}, {1, 2}, {2, 3}, {3, 3}, {4, 3}, {5, 4}}, 0, 3, 0,
+         "mesh 0 has a vertex format of 6 attributes, not 5."},
+        {"positions alone", {{0, 3}}, 0, 3, 0, "mesh 0 has a vertex format of 1 attributes, not 5."},
+        {"dynamic usage", built, 1, 3, 0, "mesh 0 has usage 1, not 0."},
+        {"a triangle and one index more", built, 0, 4, 0, "mesh 0 has 4 indices, which do not make whole triangles."},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        const std::vector<char> bytes = OneMesh(row.layout, row.usage, row.indexCount);
+        if (row.size != 0)
+            EXPECT_EQ(row.size, bytes.size());
+        std::string error;
+        if (row.message == nullptr)
+        {
+            DefinitionFormat::Answer answer;
+            ASSERT_TRUE(DefinitionFormat::Read(bytes.data(), bytes.size(), answer, error)) << error;
+            ASSERT_NE(nullptr, answer.definition);
+            std::unique_ptr<Model> model(ModelLibrary::CreateModel(answer.definition.get()));
+            EXPECT_EQ(1u, model->meshes.count);
+            continue;
+        }
+        ExpectRefused(bytes.data(), bytes.size(), error);
+        EXPECT_EQ(row.message, error);
+    }
+}
+
+// A build keeps 1,000 of its messages and counts the rest in one more line.
+TEST_F(ModelLibraryTest, TheReaderTakesNoMoreMessagesThanABuildSends)
+{
+    const std::vector<char> most = Messages(1001);
+    DefinitionFormat::Answer answer;
+    std::string error;
+    ASSERT_TRUE(DefinitionFormat::Read(most.data(), most.size(), answer, error)) << error;
+    EXPECT_EQ(1001u, answer.messages.size());
+
+    const std::vector<char> more = Messages(1002);
+    ExpectRefused(more.data(), more.size(), error);
+    EXPECT_EQ("it counts 1002 messages, more than the 1001 a build sends.", error);
 }

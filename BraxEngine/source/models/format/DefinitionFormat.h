@@ -18,7 +18,7 @@ namespace BraxEngine
     //
     // Everything is little-endian, in 4-byte units (names padded with zeros):
     //   magic "VDEF", version
-    //   message count; each: length, bytes
+    //   message count (at most mostMessages); each: length, bytes
     //   1 when a definition follows, 0 when the scene had no root node
     //   bone count; each bone, parents first: the roots in name order, each
     //   followed by its branch, a bone's children in their order:
@@ -27,9 +27,10 @@ namespace BraxEngine
     //     orientation (x, y, z, w), scale (3), offset matrix (16, column
     //     major), skinning matrix (16)
     //   mesh count; each mesh:
-    //     vertex array: usage, format pair count, pairs (attribute, component
-    //     count), vertex count, index count (whole triangles, at least one),
-    //     vertices, indices
+    //     vertex array: usage (0, static), format pair count, pairs
+    //     (attribute, component count: the five of P3T2N3T3B3, the layout
+    //     the build makes), vertex count, index count (whole triangles, at
+    //     least one), vertices, indices
     //     1 when it has bone weights, else 0; when 1: entry count; each entry:
     //     bone index, weight count (at least 1), pairs (vertex index, weight)
     //   key-frame count; times (doubles, strictly increasing), each the time
@@ -41,6 +42,11 @@ namespace BraxEngine
     namespace DefinitionFormat
     {
         const uint32_t version = 1;
+
+        // A build's answer keeps this many of its messages and counts the
+        // rest in one more line.
+        const uint32_t keptMessages = 1000;
+        const uint32_t mostMessages = keptMessages + 1;
 
         // Appends the definition (null: the scene had no root node) and the
         // messages its build posted, in order.

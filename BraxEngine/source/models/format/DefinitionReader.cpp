@@ -152,6 +152,9 @@ namespace BraxEngine
                     At("the count of messages");
                     if (!Count("messages", leastMessageBytes, count))
                         return false;
+                    if (count > mostMessages)
+                        return Fail(FormatText("it counts %u messages, more than the %u a build sends.", count,
+                                               mostMessages));
                     messages.reserve(count);
                     for (uint32_t index = 0; index < count; ++index)
                     {
@@ -273,25 +276,33 @@ namespace BraxEngine
                     return true;
                 }
 
-                bool Format(uint32_t mesh, VertexFormat& format)
+                // The build lays every vertex out one way, and the engine's
+                // mending of tangent frames takes three floats at each of the
+                // normal, the tangent and the bitangent: any other layout
+                // would have it read and write past a vertex.
+                bool Format(uint32_t mesh)
                 {
+                    const VertexFormat& built = VertexFormat::P3T2N3T3B3;
+                    const uint32_t builtPairs = static_cast<uint32_t>(built.count / 2);
                     uint32_t pairs = 0;
                     if (!Number(pairs))
                         return false;
-                    if (pairs == 0 || pairs > static_cast<uint32_t>(VertexFormat::maxPairs))
-                        return Fail(FormatText("mesh %u has a vertex format of %u attributes, not 1 to %d.", mesh,
-                                               pairs, VertexFormat::maxPairs));
+                    if (pairs != builtPairs)
+                        return Fail(FormatText("mesh %u has a vertex format of %u attributes, not %u.", mesh, pairs,
+                                               builtPairs));
                     for (uint32_t pair = 0; pair < pairs; ++pair)
                     {
                         uint32_t attribute = 0, components = 0;
                         if (!Number(attribute) || !Number(components))
                             return false;
-                        if (attribute > VertexAttribute_Colour || components < 1 || components > 4)
-                            return Fail(FormatText("mesh %u has attribute %u of %u components in its vertex format.",
-                                                   mesh, attribute, components));
-                        format.attributes[2 * pair] = static_cast<int>(attribute);
-                        format.attributes[2 * pair + 1] = static_cast<int>(components);
-                        format.count += 2;
+                        const int builtAttribute = built.attributes[2 * pair];
+                        const int builtComponents = built.attributes[2 * pair + 1];
+                        if (attribute != static_cast<uint32_t>(builtAttribute) ||
+                            components != static_cast<uint32_t>(builtComponents))
+                            return Fail(FormatText("mesh %u has attribute %u of %u components at place %u of its "
+                                                   "vertex format, not attribute %d of %d.",
+                                                   mesh, attribute, components, pair, builtAttribute,
+                                                   builtComponents));
                     }
                     return true;
                 }
@@ -299,14 +310,16 @@ namespace BraxEngine
                 bool Geometry(uint32_t mesh)
                 {
                     At("mesh", mesh);
+                    // The build makes every mesh static: the models of a
+                    // definition draw its arrays unchanged.
                     uint32_t usage = 0;
                     if (!Number(usage))
                         return false;
-                    if (usage > 2)
-                        return Fail(FormatText("mesh %u has usage %u.", mesh, usage));
-                    VertexFormat format(nullptr);
-                    if (!Format(mesh, format))
+                    if (usage != 0)
+                        return Fail(FormatText("mesh %u has usage %u, not 0.", mesh, usage));
+                    if (!Format(mesh))
                         return false;
+                    const VertexFormat& format = VertexFormat::P3T2N3T3B3;
                     uint32_t vertexCount = 0, indexCount = 0;
                     if (!Number(vertexCount) || !Number(indexCount))
                         return false;
@@ -324,7 +337,7 @@ namespace BraxEngine
                                                "%zu bytes can hold.",
                                                mesh, vertexCount, indexCount, this->in.Left()));
 
-                    VertexArray* geometry = new VertexArray(static_cast<int>(usage), format);
+                    VertexArray* geometry = new VertexArray(0, format);
                     this->definition->vertexArrays.PushBack(geometry);
                     this->definition->materials.PushBack(nullptr);
                     if (!geometry->SetVertexData(vertexCount, nullptr) || !geometry->SetIndexData(indexCount, nullptr))

@@ -29,9 +29,10 @@ namespace BraxEngine
         const size_t leastMessageBytes = 4;
         // Parent, place, name length and the bone's floats.
         const size_t leastBoneBytes = 3 * 4 + boneFloats * 4;
-        // Usage, one format pair, vertex and index counts, a vertex of one
-        // float, a triangle, and whether it has weights.
-        const size_t leastMeshBytes = 4 + 4 + 8 + 8 + 4 + 3 * 4 + 4;
+        // Usage, the format's pair count and its five pairs, vertex and index
+        // counts, a vertex of the layout's 14 floats, a triangle, and whether
+        // it has weights.
+        const size_t leastMeshBytes = 4 + 4 + 5 * 8 + 8 + 14 * 4 + 3 * 4 + 4;
         const size_t weightBytes = 8;
         // Bone, weight count and a weight: a list without weights is never written.
         const size_t leastWeightEntryBytes = 8 + weightBytes;
