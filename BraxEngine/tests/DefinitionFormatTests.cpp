@@ -424,8 +424,9 @@ TEST_F(ModelLibraryTest, TheReaderTakesOnlyTheMeshesTheBuildMakes)
     };
     const Case cases[] = {
         {"the build's own", built, 0, 3, 0, nullptr},
+        // Too short for the build's one mesh: refused by its size before its layout is read.
         {"a normal, a tangent and a bitangent of one float each", {{2, 1}, {3, 1}, {4, 1}}, 0, 12, 136,
-         "mesh 0 has a vertex format of 3 attributes, not 5."},
+         "it counts 1 meshes, more than its remaining 112 bytes can hold."},
         {"a bitangent of one float", {{0, 3}, {1, 2}, {2, 3}, {3, 3}, {4, 1}}, 0, 3, 152,
          "mesh 0 has attribute 4 of 1 components at place 4 of its vertex format, not attribute 4 of 3."},
         {"the build's attributes in another order", {{0, 3}, {2, 3}, {1, 2}, {3, 3}, {4, 3}}, 0, 3, 0,
@@ -434,7 +435,7 @@ TEST_F(ModelLibraryTest, TheReaderTakesOnlyTheMeshesTheBuildMakes)
          "mesh 0 has attribute 3 of 3 components at place 4 of its vertex format, not attribute 4 of 3."},
         {"a colour after the build's attributes", {{0, 3}, {1, 2}, {2, 3}, {3, 3}, {4, 3}, {5, 4}}, 0, 3, 0,
          "mesh 0 has a vertex format of 6 attributes, not 5."},
-        {"positions alone", {{0, 3}}, 0, 3, 0, "mesh 0 has a vertex format of 1 attributes, not 5."},
+        {"positions alone", {{0, 3}}, 0, 3, 0, "it counts 1 meshes, more than its remaining 60 bytes can hold."},
         {"dynamic usage", built, 1, 3, 0, "mesh 0 has usage 1, not 0."},
         {"a triangle and one index more", built, 0, 4, 0, "mesh 0 has 4 indices, which do not make whole triangles."},
     };
