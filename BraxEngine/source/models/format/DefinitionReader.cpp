@@ -210,6 +210,8 @@ namespace BraxEngine
                                                    index, parent));
                     }
                     branch.push_back(index);
+                    if (branch.size() > deepestChain)
+                        return Fail("a chain of bones is deeper than the engine follows.");
                     ReadBone read{std::unique_ptr<BraxEngine::Bone>(new BraxEngine::Bone()), nullptr, 0};
                     if (!Text(read.name, read.nameLength))
                         return false;
