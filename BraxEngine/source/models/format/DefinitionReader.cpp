@@ -2,6 +2,7 @@
 
 #include "ByteReader.h"
 #include "FormatLayout.h"
+#include "models/FiniteNumbers.h"
 #include "models/FormatText.h"
 #include "models/ImportedNames.h"
 
@@ -18,20 +19,6 @@ namespace BraxEngine
     {
         namespace
         {
-            // Whether every float is finite, by its exponent's bits: one pass
-            // the compiler can run many floats at a time.
-            bool AllFinite(const float* values, size_t count)
-            {
-                uint32_t infinite = 0;
-                for (size_t index = 0; index < count; ++index)
-                {
-                    uint32_t bits;
-                    std::memcpy(&bits, &values[index], sizeof(bits));
-                    infinite |= static_cast<uint32_t>((bits & 0x7F800000u) == 0x7F800000u);
-                }
-                return infinite == 0;
-            }
-
             // The floats of a transform as the writer lays them out.
             void SetTransform(const float* values, glm::vec3& position, glm::quat& rotation, glm::vec3& scale)
             {
