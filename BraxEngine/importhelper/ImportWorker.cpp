@@ -4,6 +4,7 @@
 #include "MessageText.h"
 #include "ModelImportSettings.h"
 #include "format/DefinitionFormat.h"
+#include "format/FormatLayout.h"
 #include "import/DescriptorIO.h"
 #include "import/NodeDepth.h"
 
@@ -111,6 +112,8 @@ namespace BraxEngine
             // The importer read the file by recursion and survived it; the
             // build follows chains of bones by recursion, and so does the
             // engine when it poses them.
+            static_assert(NodeDepth::deepest <= DefinitionFormat::deepestChain,
+                          "The engine reads back every chain of bones a scene of the allowed depth makes.");
             const unsigned int depth = NodeDepth::OfTree(scene->mRootNode);
             if (depth > NodeDepth::deepest)
                 return WriteFailure(output, NodeDepth::TooDeep(depth).c_str());

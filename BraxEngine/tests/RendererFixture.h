@@ -1,6 +1,7 @@
 #pragma once
 
 #include <BraxEngine/Renderer.h>
+#include <BraxEngine/VertexArray.h>
 
 #include "Cg.h"
 #include "RecordingGL.h"
@@ -10,7 +11,8 @@
 #include <gtest/gtest.h>
 
 // The renderer with its shader runtime over a recording GL, without a window
-// or a real context; every test starts from the renderer's state at load.
+// or a real context, told of deleted vertex arrays as a started one is; every
+// test starts from the renderer's state at load.
 class RendererTest : public testing::Test
 {
 protected:
@@ -23,6 +25,7 @@ protected:
         testing::internal::GetCapturedStdout();
         BraxEngine::Renderer::maxColourAttachments = 4;
         BraxEngine::Renderer::maxDrawBuffers = 4;
+        BraxEngine::VertexArray::onDeleted = BraxEngine::Renderer::OnVertexArrayDeleted;
         gl.calls.clear();
     }
 
@@ -38,6 +41,7 @@ protected:
         Renderer::depthTestEnabled = false;
         Renderer::enabledAttributes = 0;
         Renderer::state = BraxEngine::RendererState();
+        BraxEngine::VertexArray::onDeleted = nullptr;
         BraxEngine::DeletionQueues::Discard();
     }
 };

@@ -11,9 +11,10 @@
 //                                        library shut down between loads
 //
 // For the grid, and for the largest game model, the parts of a load through
-// the helper one by one (ModelLoadPart/...): the importer alone, the scene
-// written in and read back from the binary format, the whole round trip of
-// the helper, and the definition and model made from a scene.
+// the helper one by one (ModelLoadPart/...): the importer alone, the whole
+// round trip of the helper (its import and build, and the definition it
+// writes relayed into the engine), and the definition and model made from a
+// scene. Writing and reading the definition alone is DefinitionFormatBench's.
 //
 // Last, the grid's load as the first thing a fresh process does
 // (ModelLoadFreshProcess/...): the time is the load as the process measured
@@ -32,7 +33,6 @@
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/ModelLibrary.h>
 
-#include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/scene.h>
@@ -47,7 +47,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -299,8 +298,8 @@ namespace
         }
     }
 
-    // The scene as the helper's worker makes it, imported once for the parts
-    // that start from it.
+    // The scene as the helper's worker makes it, imported once for the part
+    // that starts from it.
     struct ImportedScene
     {
         explicit ImportedScene(const std::string& path)
@@ -325,61 +324,6 @@ namespace
                 state.SkipWithError(importer.GetErrorString());
                 break;
             }
-        }
-    }
-
-    void PartWriteBinary(benchmark::State& state, const ModelFile& file)
-    {
-        const std::string path = file.Path();
-        if (!HavePath(state, path))
-            return;
-        ImportedScene imported(path);
-        if (imported.scene == nullptr)
-        {
-            state.SkipWithError(imported.importer.GetErrorString());
-            return;
-        }
-        std::size_t size = 0;
-        for (auto _ : state)
-        {
-            Assimp::Exporter exporter;
-            const aiExportDataBlob* blob = exporter.ExportToBlob(imported.scene, "assbin");
-            if (blob == nullptr)
-            {
-                state.SkipWithError(exporter.GetErrorString());
-                break;
-            }
-            size = blob->size;
-        }
-        state.counters["binary_MB"] = static_cast<double>(size) / 1e6;
-    }
-
-    void PartReadBinary(benchmark::State& state, const ModelFile& file)
-    {
-        const std::string path = file.Path();
-        if (!HavePath(state, path))
-            return;
-        ImportedScene imported(path);
-        Assimp::Exporter exporter;
-        const aiExportDataBlob* blob =
-            imported.scene != nullptr ? exporter.ExportToBlob(imported.scene, "assbin") : nullptr;
-        if (blob == nullptr)
-        {
-            state.SkipWithError("The scene could not be imported and written.");
-            return;
-        }
-        for (auto _ : state)
-        {
-            Assimp::Importer importer;
-            if (importer.ReadFileFromMemory(blob->data, blob->size, 0, "assbin") == nullptr)
-            {
-                state.SkipWithError(importer.GetErrorString());
-                break;
-            }
-            std::unique_ptr<aiScene> scene(importer.GetOrphanedScene());
-            state.PauseTiming();
-            scene.reset();
-            state.ResumeTiming();
         }
     }
 
@@ -548,8 +492,6 @@ namespace
     {
         const std::string name = "ModelLoadPart/" + file.label;
         Register(name + "/importer", PartImporter, file);
-        Register(name + "/write_binary", PartWriteBinary, file);
-        Register(name + "/read_binary", PartReadBinary, file);
         Register(name + "/helper_round_trip", PartHelperRoundTrip, file);
         Register(name + "/definition_and_model", PartDefinitionAndModel, file);
     }

@@ -61,7 +61,7 @@ namespace BraxEngine
 
         // Told of every array deleted once the renderer runs, so that their GL
         // buffers go at its next collection: the renderer installs it when it
-        // starts or first makes buffers. Vertex arrays are also built where
+        // starts, before it can make any. Vertex arrays are also built where
         // there is no renderer (the import helper), and there nothing is told.
         static void (*onDeleted)(VertexArray* vertexArray);
     };

@@ -1,5 +1,7 @@
 #include "ChannelKeyMerge.h"
 
+#include "FiniteNumbers.h"
+
 #include "../animation/KeyBlend.h"
 
 #include <BraxEngine/Slerp.h>
@@ -19,11 +21,6 @@ namespace BraxEngine
             double time;
             Value value;
         };
-
-        bool IsFinite(const aiVector3D& value)
-        {
-            return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
-        }
 
         bool Convert(const aiVector3D& value, glm::vec3& converted)
         {

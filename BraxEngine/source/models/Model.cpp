@@ -2,27 +2,17 @@
 
 #include "../animation/ChannelPose.h"
 #include "../animation/KeyBlend.h"
+#include "FiniteNumbers.h"
 
 #include <BraxEngine/Bone.h>
 #include <BraxEngine/Log.h>
 #include <BraxEngine/ModelDefinition.h>
 
-#include <algorithm>
-#include <cmath>
 #include <unordered_map>
 #include <vector>
 
 namespace BraxEngine
 {
-    namespace
-    {
-        bool IsFinite(const glm::mat4& matrix)
-        {
-            const float* entry = &matrix[0][0];
-            return std::all_of(entry, entry + 16, [](float value) { return std::isfinite(value); });
-        }
-    }
-
     Model::Model() : playbackSpeed(1.0) {}
 
     Model::~Model()
@@ -205,7 +195,7 @@ namespace BraxEngine
         {
             Bone* bone = group.bone;
             const glm::mat4 skinning = bone->GetAbsoluteTransform(pass) * bone->offsetMatrix;
-            if (IsFinite(skinning))
+            if (AllFinite(&skinning[0][0], 16))
                 bone->skinningMatrix = skinning;
             else if (unbounded == nullptr)
                 unbounded = bone;

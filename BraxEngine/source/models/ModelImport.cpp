@@ -1,6 +1,7 @@
 #include <BraxEngine/ModelLibrary.h>
 
 #include "ChannelKeyMerge.h"
+#include "FiniteNumbers.h"
 #include "ImportedNames.h"
 #include "SceneWalk.h"
 
@@ -164,11 +165,6 @@ namespace BraxEngine
             return newBones->Find(name);
         }
 
-        bool IsFinite(const aiVector3D& vector)
-        {
-            return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
-        }
-
         Bone* NewBoneFromNode(const aiNode* node)
         {
             Bone* bone = new Bone();
@@ -178,8 +174,7 @@ namespace BraxEngine
             node->mTransformation.Decompose(scaling, rotation, position);
             // The bone may still move by its channels, which a NaN would spread
             // to every bone below it: it starts from no transform instead.
-            if (!IsFinite(scaling) || !IsFinite(position) || !std::isfinite(rotation.w) ||
-                !std::isfinite(rotation.x) || !std::isfinite(rotation.y) || !std::isfinite(rotation.z))
+            if (!IsFinite(scaling) || !IsFinite(position) || !IsFinite(rotation))
             {
                 PostError("ModelLibrary::ProcessNode() - Bone %s has a transform that is not finite, replaced by "
                           "no transform.",
@@ -396,12 +391,6 @@ namespace BraxEngine
             }
             geometry->UnmapIndexData();
             return geometry;
-        }
-
-        bool IsFinite(const aiMatrix4x4& matrix)
-        {
-            const ai_real* entry = matrix[0];
-            return std::all_of(entry, entry + 16, [](ai_real value) { return std::isfinite(value); });
         }
 
         // Builds the meshes of the nodes it walks into the definition.

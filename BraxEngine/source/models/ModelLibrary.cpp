@@ -1,6 +1,7 @@
 #include <BraxEngine/ModelLibrary.h>
 
 #include "../configuration/EarlyErrors.h"
+#include "FiniteNumbers.h"
 #include "MessageText.h"
 #include "RefusedFiles.h"
 #include "import/ChildImport.h"
@@ -107,11 +108,6 @@ namespace BraxEngine
 
     namespace
     {
-        bool IsFinite(const float* vector)
-        {
-            return std::isfinite(vector[0]) && std::isfinite(vector[1]) && std::isfinite(vector[2]);
-        }
-
         // Triangles without a texture mapping (no coordinates, or all alike)
         // or without area give no tangent: such a vertex gets any frame around
         // its normal, or a fixed one when it has no usable normal, so that no
@@ -130,10 +126,10 @@ namespace BraxEngine
             for (uint32_t index = 0; index < geometry->vertexCount; ++index)
             {
                 float* vertex = vertices + static_cast<size_t>(index) * vertexSize;
-                if (IsFinite(vertex + tangentOffset) && IsFinite(vertex + bitangentOffset))
+                if (AllFinite(vertex + tangentOffset, 3) && AllFinite(vertex + bitangentOffset, 3))
                     continue;
                 glm::vec3 normal(vertex[normalOffset], vertex[normalOffset + 1], vertex[normalOffset + 2]);
-                if (!IsFinite(vertex + normalOffset))
+                if (!AllFinite(vertex + normalOffset, 3))
                 {
                     normal = glm::vec3(0.0f, 0.0f, 1.0f);
                     std::memcpy(vertex + normalOffset, &normal[0], sizeof(float) * 3);

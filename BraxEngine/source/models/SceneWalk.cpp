@@ -1,5 +1,6 @@
 #include "SceneWalk.h"
 
+#include "FiniteNumbers.h"
 #include "FormatText.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,21 +13,17 @@ namespace BraxEngine
 {
     namespace
     {
-        bool IsFinite(const aiVector3D& vector)
+        // A mesh without the array has nothing in it that is not finite.
+        bool AbsentOrFinite(const aiVector3D* vectors, unsigned int count)
         {
-            return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
-        }
-
-        bool AllFinite(const aiVector3D* vectors, unsigned int count)
-        {
-            return vectors == nullptr || std::all_of(vectors, vectors + count, IsFinite);
+            return vectors == nullptr ||
+                   std::all_of(vectors, vectors + count, [](const aiVector3D& vector) { return IsFinite(vector); });
         }
 
         bool OffsetIsFinite(const aiMatrix4x4& offset)
         {
             const glm::mat4 matrix = OffsetMatrix(offset);
-            const float* entry = &matrix[0][0];
-            return std::all_of(entry, entry + 16, [](float value) { return std::isfinite(value); });
+            return AllFinite(&matrix[0][0], 16);
         }
 
         void Judge(const aiMesh* mesh, MeshVerdict& verdict)
@@ -58,8 +55,9 @@ namespace BraxEngine
                                                       mesh->mName.C_Str()));
                 return;
             }
-            if (!AllFinite(mesh->mVertices, mesh->mNumVertices) || !AllFinite(mesh->mNormals, mesh->mNumVertices) ||
-                !AllFinite(mesh->mTextureCoords[0], mesh->mNumVertices))
+            if (!AbsentOrFinite(mesh->mVertices, mesh->mNumVertices) ||
+                !AbsentOrFinite(mesh->mNormals, mesh->mNumVertices) ||
+                !AbsentOrFinite(mesh->mTextureCoords[0], mesh->mNumVertices))
             {
                 verdict.messages.push_back(
                     FormatText("ModelLibrary::ProcessNode() - Mesh %s has a position, normal or texture coordinate that "
@@ -140,8 +138,7 @@ namespace BraxEngine
     {
         aiMatrix3x3 normals(world);
         normals.Inverse().Transpose();
-        const ai_real* entry = normals[0];
-        if (!std::all_of(entry, entry + 9, [](ai_real value) { return std::isfinite(value); }))
+        if (!IsFinite(normals))
             return aiMatrix3x3();
         return normals;
     }

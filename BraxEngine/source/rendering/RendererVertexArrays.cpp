@@ -50,7 +50,6 @@ namespace BraxEngine
     {
         if (vertexArray->rendererData == nullptr)
         {
-            VertexArray::onDeleted = OnVertexArrayDeleted;
             vertexArray->rendererData = new BufferRecord();
             glGenBuffers(1, &vertexArray->rendererData->vertexBuffer);
             glGenBuffers(1, &vertexArray->rendererData->indexBuffer);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cmath>
+#include "models/FiniteNumbers.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,8 +28,7 @@ namespace BraxEngine
                 finite = true;
                 if (!Copy(values, sizeof(float) * count))
                     return false;
-                for (size_t index = 0; index < count; ++index)
-                    finite = finite && std::isfinite(values[index]);
+                finite = AllFinite(values, count);
                 return finite;
             }
 

@@ -2,6 +2,7 @@
 
 #include "ByteReader.h"
 #include "FormatLayout.h"
+#include "models/FiniteNumbers.h"
 #include "models/FormatText.h"
 #include "models/ImportedNames.h"
 
@@ -18,20 +19,6 @@ namespace BraxEngine
     {
         namespace
         {
-            // Whether every float is finite, by its exponent's bits: one pass
-            // the compiler can run many floats at a time.
-            bool AllFinite(const float* values, size_t count)
-            {
-                uint32_t infinite = 0;
-                for (size_t index = 0; index < count; ++index)
-                {
-                    uint32_t bits;
-                    std::memcpy(&bits, &values[index], sizeof(bits));
-                    infinite |= static_cast<uint32_t>((bits & 0x7F800000u) == 0x7F800000u);
-                }
-                return infinite == 0;
-            }
-
             // The floats of a transform as the writer lays them out.
             void SetTransform(const float* values, glm::vec3& position, glm::quat& rotation, glm::vec3& scale)
             {
@@ -210,6 +197,8 @@ namespace BraxEngine
                                                    index, parent));
                     }
                     branch.push_back(index);
+                    if (branch.size() > deepestChain)
+                        return Fail("a chain of bones is deeper than the engine follows.");
                     ReadBone read{std::unique_ptr<BraxEngine::Bone>(new BraxEngine::Bone()), nullptr, 0};
                     if (!Text(read.name, read.nameLength))
                         return false;

@@ -10,6 +10,10 @@ namespace BraxEngine
         // What the writer and the reader agree on beyond the interface.
         const char magic[4] = {'V', 'D', 'E', 'F'};
         const uint32_t noParent = 0xFFFFFFFF;
+        // The engine poses a bone by recursion up its chain of parents, which
+        // holds at most this many bones, the bone itself included; the worker
+        // refuses a scene nested deeper, so none of its answers holds more.
+        const uint32_t deepestChain = 1000;
 
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "The definition format copies little-endian numbers as they lie in memory."

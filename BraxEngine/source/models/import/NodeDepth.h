@@ -8,16 +8,16 @@
 #include <utility>
 #include <vector>
 
-// How deep a scene's nodes may nest, shared by the engine and its import
-// helper so that both refuse the same scenes with the same words.
+// How deep a scene's nodes may nest: the import helper refuses a deeper scene
+// in these words before it builds anything from it.
 namespace BraxEngine
 {
     namespace NodeDepth
     {
-        // The engine walks a scene's nodes, and the chains of bones made from
-        // them, by recursion, and so does the importer's reader of its binary
-        // format: a tree nested deeper than any real model would overflow the
-        // stack of the thread that loads it.
+        // The build follows the chains of bones made from a scene's nodes by
+        // recursion, and so does the engine when it poses them: a tree nested
+        // deeper than any real model would overflow the stack of the thread
+        // that builds or poses it.
         constexpr unsigned int deepest = 1000;
 
         // The depth of the tree, the root counting 1, found without recursion.

@@ -1,14 +1,10 @@
 #include "WorkerResult.h"
 
 #include "ImportProtocol.h"
-#include "NodeDepth.h"
-
-#include <BraxEngine/Bone.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace BraxEngine
@@ -22,38 +18,6 @@ namespace BraxEngine
             failure.reason = std::string(malformedResult) + ": " + what;
             failure.ofTheFile = false;
             return false;
-        }
-
-        // The engine poses a bone by recursion up its chain of parents. The
-        // worker refuses a scene nested deeper than it follows, so none of
-        // its answers holds a longer chain.
-        bool ChainsAreShallow(const ModelDefinition& definition)
-        {
-            std::unordered_map<const Bone*, unsigned int> depths;
-            depths.reserve(definition.bones.count);
-            std::vector<const Bone*> chain;
-            for (uint32_t index = 0; index < definition.bones.count; ++index)
-            {
-                chain.clear();
-                unsigned int depth = 0;
-                for (const Bone* bone = definition.bones.buffer[index]->value; bone != nullptr; bone = bone->parent)
-                {
-                    const auto known = depths.find(bone);
-                    if (known != depths.end())
-                    {
-                        depth = known->second;
-                        break;
-                    }
-                    chain.push_back(bone);
-                    if (chain.size() > NodeDepth::deepest)
-                        return false;
-                }
-                for (std::size_t link = chain.size(); link-- > 0;)
-                    depths[chain[link]] = ++depth;
-                if (depth > NodeDepth::deepest)
-                    return false;
-            }
-            return true;
         }
     }
 
@@ -85,11 +49,6 @@ namespace BraxEngine
             std::string error;
             if (!DefinitionFormat::Read(rest, left, answer, error))
                 return Malformed(failure, error);
-            if (answer.definition != nullptr && !ChainsAreShallow(*answer.definition))
-            {
-                answer = DefinitionFormat::Answer();
-                return Malformed(failure, "a chain of bones is deeper than the engine follows.");
-            }
             return true;
         }
         default:
