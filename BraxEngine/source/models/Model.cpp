@@ -1,7 +1,7 @@
 #include <BraxEngine/Model.h>
 
 #include "../animation/ChannelPose.h"
-#include "../animation/KeyBlend.h"
+#include "animation/KeyBlend.h"
 
 #include <BraxEngine/Bone.h>
 #include <BraxEngine/Log.h>

@@ -1,7 +1,7 @@
 #include <BraxEngine/ModelLibrary.h>
 
-#include "../configuration/EarlyErrors.h"
-#include "MessageText.h"
+#include "configuration/EarlyErrors.h"
+#include "models/MessageText.h"
 #include "RefusedFiles.h"
 #include "import/ChildImport.h"
 #include "import/ImportHelper.h"
