@@ -1,8 +1,9 @@
 #include "BuildMessages.h"
 
-#include "FormatText.h"
-#include "MessageText.h"
+#include "models/FormatText.h"
+#include "models/MessageText.h"
 
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/Log.h>
 
 #include <cinttypes>
@@ -39,7 +40,7 @@ namespace BraxEngine
     {
         std::vector<std::string> all = this->lines;
         if (this->leftOut > 0)
-            all.push_back(FormatText("ModelLibrary::CreateDefinition() - %" PRIu64 " further messages left out.",
+            all.push_back(FormatText("DefinitionBuilder::CreateDefinition() - %" PRIu64 " further messages left out.",
                                      static_cast<std::uint64_t>(this->leftOut)));
         return all;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "format/DefinitionFormat.h"
+#include "models/format/DefinitionFormat.h"
 
 #include <cstddef>
 #include <string>

@@ -1,15 +1,15 @@
 #include "ImportWorker.h"
 
 #include "BuildMessages.h"
-#include "MessageText.h"
+#include "models/MessageText.h"
 #include "ModelImportSettings.h"
-#include "format/DefinitionFormat.h"
-#include "format/FormatLayout.h"
+#include "models/format/DefinitionFormat.h"
+#include "models/format/FormatLayout.h"
 #include "import/DescriptorIO.h"
 #include "import/NodeDepth.h"
 
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/ModelDefinition.h>
-#include <BraxEngine/ModelLibrary.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
@@ -97,7 +97,7 @@ namespace BraxEngine
             {
                 BuildMessages messages;
                 // Not deleted: the process ends once the answer is written.
-                const ModelDefinition* definition = ModelLibrary::CreateDefinition(scene);
+                const ModelDefinition* definition = DefinitionBuilder::CreateDefinition(scene);
                 DefinitionFormat::Write(definition, messages.Lines(), answer);
             }
             return DescriptorIO::WriteAll(output, answer.data(), answer.size());
@@ -142,7 +142,7 @@ namespace BraxEngine
             {
                 // Its messages, if any, are no one's.
                 BuildMessages messages;
-                delete ModelLibrary::CreateDefinition(scene);
+                delete DefinitionBuilder::CreateDefinition(scene);
             }
             preparedImporter->FreeScene();
         }

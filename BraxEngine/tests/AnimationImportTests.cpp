@@ -4,6 +4,7 @@
 #include "models/ModelImportSettings.h"
 
 #include <BraxEngine/Bone.h>
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/Slerp.h>
@@ -241,7 +242,7 @@ TEST_F(ModelLibraryTest, AnimationKeysPlayAtTheirOwnTimes)
              AddAnimation(*scene, 1.0, 1.0, {NewChannel("A", {{0, 0}, {0.5, 0.5}})});
              return scene;
          },
-         {0.0, 1.0}, 2, {"ModelLibrary::CreateDefinition() - Channel A has 2 position, 2 rotation and 2 scaling keys without a time, "
+         {0.0, 1.0}, 2, {"DefinitionBuilder::CreateDefinition() - Channel A has 2 position, 2 rotation and 2 scaling keys without a time, "
           "skipped."},
          nullptr},
         {"keys whose values are not finite",
@@ -256,7 +257,7 @@ TEST_F(ModelLibraryTest, AnimationKeysPlayAtTheirOwnTimes)
          // Each list loses its own key: the position's at 1 s and the
          // rotation's at 2 s are interpolated from the keys left.
          {0.0, 1.0, 2.0, 3.0}, 4,
-         {"ModelLibrary::CreateDefinition() - Channel A has 1 position, 1 rotation and 0 scaling keys with a value "
+         {"DefinitionBuilder::CreateDefinition() - Channel A has 1 position, 1 rotation and 0 scaling keys with a value "
           "that is not finite or a rotation of no length, skipped."},
          [](Imported& imported) {
              Play(*imported.model, 0, 3);
@@ -337,7 +338,7 @@ TEST_F(ModelLibraryTest, AnimationKeysPlayAtTheirOwnTimes)
         std::unique_ptr<aiScene> scene = c.scene();
         Imported imported;
         testing::internal::CaptureStdout();
-        imported.definition.reset(ModelLibrary::CreateDefinition(scene.get()));
+        imported.definition.reset(DefinitionBuilder::CreateDefinition(scene.get()));
         imported.printed = testing::internal::GetCapturedStdout();
         ASSERT_NE(nullptr, imported.definition);
         imported.model.reset(ModelLibrary::CreateModel(imported.definition.get()));
@@ -389,7 +390,7 @@ TEST_F(ModelLibraryTest, ATakePosesByItsOwnKeysOverItsWholeSpan)
 {
     std::unique_ptr<aiScene> scene = ThreeTakes();
     testing::internal::CaptureStdout();
-    std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+    std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
     const std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_NE(nullptr, definition);
     EXPECT_EQ("", printed);
@@ -473,7 +474,7 @@ TEST_F(ModelLibraryTest, FarApartKeyTimesGiveFinitePoses)
     };
 
     std::unique_ptr<aiScene> scene = farApart();
-    std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+    std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
     ASSERT_NE(nullptr, definition);
     ASSERT_EQ(5u, definition->keys.count);
     ASSERT_EQ(3u, definition->animation.channelKeyMaps[0]->count);
@@ -632,7 +633,7 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
         Assimp::Importer importer;
         const aiScene* scene = ModelImportSettings::ReadFile(importer, path);
         ASSERT_NE(nullptr, scene) << importer.GetErrorString();
-        std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene));
+        std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene));
         ASSERT_NE(nullptr, definition);
         if (definition->animation.keyFrames.count == 0)
             continue;

@@ -4,6 +4,7 @@
 #include "models/ModelImportSettings.h"
 #include "models/format/DefinitionFormat.h"
 
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/Model.h>
 
 #include <cmath>
@@ -58,7 +59,7 @@ TEST_F(ModelLibraryTest, EveryDataModelComesBackFromItsAnswerToTheBit)
         Assimp::Importer importer;
         const aiScene* scene = ModelImportSettings::ReadFile(importer, path);
         ASSERT_NE(nullptr, scene) << importer.GetErrorString();
-        std::unique_ptr<ModelDefinition> built(ModelLibrary::CreateDefinition(scene));
+        std::unique_ptr<ModelDefinition> built(DefinitionBuilder::CreateDefinition(scene));
         ASSERT_NE(nullptr, built);
         std::unique_ptr<ModelDefinition> read = RoundTrip(built.get());
         ASSERT_NE(nullptr, read);

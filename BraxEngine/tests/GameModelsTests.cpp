@@ -5,6 +5,7 @@
 
 #include <BraxCore/Script.h>
 #include <BraxEngine/Bone.h>
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/VertexArray.h>
@@ -79,7 +80,7 @@ namespace
         Assimp::Importer importer;
         const aiScene* scene = ModelImportSettings::ReadFile(importer, path);
         ASSERT_NE(nullptr, scene) << importer.GetErrorString();
-        std::unique_ptr<ModelDefinition> inProcessDefinition(ModelLibrary::CreateDefinition(scene));
+        std::unique_ptr<ModelDefinition> inProcessDefinition(DefinitionBuilder::CreateDefinition(scene));
         ASSERT_NE(nullptr, inProcessDefinition);
         std::unique_ptr<Model> inProcessModel(ModelLibrary::CreateModel(inProcessDefinition.get()));
         ASSERT_TRUE(inProcessDefinition->tangentsGenerated);

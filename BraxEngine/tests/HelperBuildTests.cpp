@@ -5,6 +5,7 @@
 #include "SceneShapes.h"
 #include "TestPNG.h"
 
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/Model.h>
 
 #include <cmath>
@@ -214,7 +215,7 @@ TEST_F(ModelLibraryTest, TheHelpersBuildStaysWithinItsBoundsAndSaysEachThingOnce
         // An answer carries 1,000 messages at most: the others are counted.
         {"1,200 bones that name no node, named by 1,500 nodes", ".assbin",
          [] { return Deflated(WeightedStrip(Names(1200, 0), 1, 1.0f, 1500, false)); }, 1500,
-         "ModelLibrary::CreateDefinition() - 200 further messages left out.", 1},
+         "DefinitionBuilder::CreateDefinition() - 200 further messages left out.", 1},
         {"a mesh placed past what a float holds, named 100,000 times", ".assbin",
          [] { return Deflated(PlacedPastFloats(100000)); }, 0,
          // The importer's binary format keeps no mesh's name.

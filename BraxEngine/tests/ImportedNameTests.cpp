@@ -5,6 +5,7 @@
 #include "models/format/DefinitionFormat.h"
 
 #include <BraxEngine/Bone.h>
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
 
@@ -132,7 +133,7 @@ TEST_F(ModelLibraryTest, NamesThatDifferInAnyByteGiveBonesOfTheirOwn)
             SCOPED_TRACE(std::string(names.what) + (innerFirst ? ", inner bone first" : ", outer bone first"));
             std::unique_ptr<aiScene> scene = NestedNamesScene(names, innerFirst);
             testing::internal::CaptureStdout();
-            std::unique_ptr<ModelDefinition> built(ModelLibrary::CreateDefinition(scene.get()));
+            std::unique_ptr<ModelDefinition> built(DefinitionBuilder::CreateDefinition(scene.get()));
             const std::string printed = testing::internal::GetCapturedStdout();
             ASSERT_NE(nullptr, built);
             EXPECT_EQ("", printed);

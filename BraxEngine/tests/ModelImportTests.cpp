@@ -3,6 +3,7 @@
 #include "models/format/DefinitionFormat.h"
 
 #include <BraxEngine/Bone.h>
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/VertexArray.h>
@@ -224,7 +225,7 @@ TEST_F(ModelLibraryTest, EachAnimationStartsWhereThePreviousOneEnds)
         scene->mNumAnimations = 2;
         scene->mAnimations = new aiAnimation*[2]{NewAnimation(c.duration, c.ticksPerSecond, {0.0, 1.0}),
                                                  NewAnimation(1.0, c.ticksPerSecond, {0.0, 0.5})};
-        std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+        std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
         ASSERT_NE(nullptr, definition);
         const double times[] = {0.0, 1.0, c.secondStart, c.secondStart + 0.5};
         ASSERT_EQ(4u, definition->animation.keyFrames.count);
@@ -243,7 +244,7 @@ TEST_F(ModelLibraryTest, BoneWithIdentityOffsetGetsAQuarterTurnAboutX)
     scene->mRootNode->mNumMeshes = 1;
     scene->mRootNode->mMeshes = new unsigned int[1]{0};
 
-    std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+    std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
     ASSERT_NE(nullptr, definition);
     BraxCore::SearchResult found = definition->bones.Find("Bone");
     ASSERT_TRUE(found.exists);
@@ -276,7 +277,7 @@ TEST_F(ModelLibraryTest, IndicesPastWhatTheSceneHoldsAreNotFollowed)
     scene->mRootNode->mChildren = new aiNode*[2]{bone, nullptr};
 
     testing::internal::CaptureStdout();
-    std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+    std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
     const std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_NE(nullptr, definition);
     // The one message is the weight's: what is missing is passed over silently.
@@ -331,7 +332,7 @@ TEST_F(ModelLibraryTest, NoMeshWithoutATriangleAndNoBoneListWithoutWeightsIsBuil
     scene->mRootNode->mMeshes = new unsigned int[3]{0, 1, 2};
 
     testing::internal::CaptureStdout();
-    std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+    std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
     const std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_NE(nullptr, definition);
     for (const char* mesh : {"Faceless", "Vertexless"})

@@ -1,3 +1,4 @@
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/ModelLibrary.h>
@@ -127,7 +128,7 @@ namespace
         std::unique_ptr<aiScene> scene = InterleavedAnimations(static_cast<unsigned int>(state.range(0)));
         for (auto _ : state)
         {
-            std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+            std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
             benchmark::DoNotOptimize(definition->animation.keyFrames.count);
         }
         state.counters["keyFrames"] = static_cast<double>(state.range(0) * keysPerChannel);
@@ -136,7 +137,7 @@ namespace
     void ModelOfInterleavedAnimations(benchmark::State& state)
     {
         std::unique_ptr<aiScene> scene = InterleavedAnimations(static_cast<unsigned int>(state.range(0)));
-        std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+        std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
         for (auto _ : state)
         {
             std::unique_ptr<Model> model(ModelLibrary::CreateModel(definition.get()));
@@ -147,7 +148,7 @@ namespace
     void OneFrameOfChannelsOnADeepBone(benchmark::State& state)
     {
         std::unique_ptr<aiScene> scene = ChannelsOnADeepBone(999, static_cast<unsigned int>(state.range(0)));
-        std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+        std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
         std::unique_ptr<Model> model(ModelLibrary::CreateModel(definition.get()));
         AnimationSequence sequence;
         sequence.AddFrame(0, 1, 0.0, true);
@@ -162,7 +163,7 @@ namespace
     void OneFrameOfSparselyKeyedChannels(benchmark::State& state)
     {
         std::unique_ptr<aiScene> scene = SparselyKeyedChannels(static_cast<unsigned int>(state.range(0)));
-        std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene.get()));
+        std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
         std::unique_ptr<Model> model(ModelLibrary::CreateModel(definition.get()));
         AnimationSequence sequence;
         sequence.AddFrame(0, definition->animation.keyFrames.count - 1, 0.0, true);

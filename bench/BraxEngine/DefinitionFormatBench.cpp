@@ -33,6 +33,7 @@
 #include "models/ModelImportSettings.h"
 
 #include <BraxEngine/Bone.h>
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/GarbageCollector.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
@@ -75,7 +76,7 @@ namespace
         {
             Assimp::Importer importer;
             const aiScene* scene = ModelImportSettings::ReadFile(importer, file);
-            std::unique_ptr<ModelDefinition> definition(scene != nullptr ? ModelLibrary::CreateDefinition(scene) : nullptr);
+            std::unique_ptr<ModelDefinition> definition(scene != nullptr ? DefinitionBuilder::CreateDefinition(scene) : nullptr);
             if (definition == nullptr)
                 continue;
             answers.emplace_back();

@@ -20,6 +20,7 @@
 #include "models/ModelImportSettings.h"
 #include "models/import/ImportBounds.h"
 
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/GarbageCollector.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
@@ -51,7 +52,7 @@ namespace
     std::size_t BuildAnswer(const aiScene* scene)
     {
         std::vector<char> answer;
-        std::unique_ptr<ModelDefinition> definition(ModelLibrary::CreateDefinition(scene));
+        std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene));
         DefinitionFormat::Write(definition.get(), {}, answer);
         return answer.size();
     }

@@ -28,6 +28,7 @@
 #include "models/import/ImportBounds.h"
 #include "models/import/ImportHelper.h"
 
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/GarbageCollector.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
@@ -372,7 +373,7 @@ namespace
         }
         for (auto _ : state)
         {
-            ModelDefinition* definition = ModelLibrary::CreateDefinition(imported.scene);
+            ModelDefinition* definition = DefinitionBuilder::CreateDefinition(imported.scene);
             Model* model = definition != nullptr ? ModelLibrary::CreateModel(definition) : nullptr;
             state.PauseTiming();
             delete model;

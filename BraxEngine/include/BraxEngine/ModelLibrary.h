@@ -2,18 +2,14 @@
 
 #include <BraxCore/Dictionary.h>
 
-#include <assimp/matrix4x4.h>
-
-struct aiNode;
-struct aiScene;
-
 namespace BraxEngine
 {
     class Model;
     class ModelDefinition;
 
     // The process-wide cache of imported model files: each file is imported
-    // once into a definition, and every request gets a new model over it.
+    // once into a definition (built by DefinitionBuilder in the import
+    // helper), and every request gets a new model over it.
     // One thread at a time uses it (the game's main thread, or its update
     // thread while the main thread does not): it takes no lock, and its
     // import helper holds one conversation at a time.
@@ -30,9 +26,6 @@ namespace BraxEngine
         // Deletes every definition, whatever still uses it.
         static void Shutdown();
 
-        static ModelDefinition* CreateDefinition(const aiScene* scene);
-        static void ProcessNode(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parentTransform,
-                                ModelDefinition* definition);
         static Model* CreateModel(ModelDefinition* definition);
 
         static BraxCore::Dictionary<ModelDefinition*> definitions;

@@ -1,6 +1,6 @@
 #include "ChannelPose.h"
 
-#include "KeyBlend.h"
+#include "animation/KeyBlend.h"
 
 namespace BraxEngine
 {

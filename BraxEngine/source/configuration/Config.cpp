@@ -5,7 +5,7 @@
 #include <BraxCore/IO.h>
 #include <BraxCore/Script.h>
 
-#include "EarlyErrors.h"
+#include "configuration/EarlyErrors.h"
 #include "LuaHelpers.h"
 
 #include <lua.hpp>

@@ -15,7 +15,7 @@
 #include <BraxCore/IO.h>
 #include <BraxCore/Script.h>
 
-#include "EarlyErrors.h"
+#include "configuration/EarlyErrors.h"
 #include "ExecutableFolder.h"
 #include "StandardStreams.h"
 

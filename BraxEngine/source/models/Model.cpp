@@ -1,8 +1,8 @@
 #include <BraxEngine/Model.h>
 
 #include "../animation/ChannelPose.h"
-#include "../animation/KeyBlend.h"
-#include "FiniteNumbers.h"
+#include "animation/KeyBlend.h"
+#include "models/FiniteNumbers.h"
 
 #include <BraxEngine/Bone.h>
 #include <BraxEngine/Log.h>

@@ -1,8 +1,8 @@
 #include <BraxEngine/ModelLibrary.h>
 
-#include "../configuration/EarlyErrors.h"
-#include "FiniteNumbers.h"
-#include "MessageText.h"
+#include "configuration/EarlyErrors.h"
+#include "models/FiniteNumbers.h"
+#include "models/MessageText.h"
 #include "RefusedFiles.h"
 #include "import/ChildImport.h"
 #include "import/ImportHelper.h"

@@ -7,7 +7,7 @@
 
 #include <braxgl/braxgl.h>
 
-#include "../configuration/EarlyErrors.h"
+#include "configuration/EarlyErrors.h"
 #include "Cg.h"
 #include "DeletionQueues.h"
 #include "DisplayTried.h"

@@ -6,8 +6,9 @@
 //   definition_answer_seeds OUTPUT_FOLDER MODEL.dae...
 
 #include "ModelImportSettings.h"
-#include "format/DefinitionFormat.h"
+#include "models/format/DefinitionFormat.h"
 
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/ModelLibrary.h>
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
         Assimp::Importer importer;
         const aiScene* scene = BraxEngine::ModelImportSettings::ReadFile(importer, argv[index]);
         std::unique_ptr<BraxEngine::ModelDefinition> definition(
-            scene != nullptr ? BraxEngine::ModelLibrary::CreateDefinition(scene) : nullptr);
+            scene != nullptr ? BraxEngine::DefinitionBuilder::CreateDefinition(scene) : nullptr);
         if (definition == nullptr)
         {
             std::fprintf(stderr, "definition_answer_seeds: %s gives no definition\n", argv[index]);

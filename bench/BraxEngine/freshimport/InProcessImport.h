@@ -2,6 +2,7 @@
 
 #include "models/ModelImportSettings.h"
 
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
 #include <BraxEngine/ModelLibrary.h>
@@ -34,7 +35,7 @@ inline InProcessModel ImportInProcess(const char* path)
             result.error = importer.GetErrorString();
             return result;
         }
-        result.definition = BraxEngine::ModelLibrary::CreateDefinition(scene);
+        result.definition = BraxEngine::DefinitionBuilder::CreateDefinition(scene);
         if (result.definition == nullptr)
         {
             result.error = "No definition could be made of the scene.";

@@ -18,6 +18,7 @@
 
 #include "models/format/DefinitionFormat.h"
 
+#include <BraxEngine/DefinitionBuilder.h>
 #include <BraxEngine/ModelLibrary.h>
 
 #include <chrono>
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
         if (loaded)
         {
             std::vector<char> answer;
-            BraxEngine::DefinitionFormat::Write(BraxEngine::ModelLibrary::CreateDefinition(scene), {}, answer);
+            BraxEngine::DefinitionFormat::Write(BraxEngine::DefinitionBuilder::CreateDefinition(scene), {}, answer);
             std::fprintf(stderr, "answer: %zu bytes\n", answer.size());
         }
     }

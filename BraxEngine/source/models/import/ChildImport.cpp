@@ -1,6 +1,6 @@
 #include "ChildImport.h"
 
-#include "../FormatText.h"
+#include "models/FormatText.h"
 #include "ArchiveContent.h"
 #include "ImportBounds.h"
 #include "ImportHelper.h"

@@ -1,4 +1,4 @@
-#include <BraxEngine/ModelLibrary.h>
+#include <BraxEngine/DefinitionBuilder.h>
 
 #include "ChannelKeyMerge.h"
 #include "FiniteNumbers.h"
@@ -495,7 +495,7 @@ namespace BraxEngine
         {
             if (skipped.position + skipped.rotation + skipped.scaling == 0)
                 return;
-            PostError("ModelLibrary::CreateDefinition() - Channel %s has %u position, %u rotation and %u scaling "
+            PostError("DefinitionBuilder::CreateDefinition() - Channel %s has %u position, %u rotation and %u scaling "
                       "keys %s, skipped.",
                       channel->mNodeName.C_Str(), skipped.position, skipped.rotation, skipped.scaling, why);
         }
@@ -585,7 +585,7 @@ namespace BraxEngine
                     Bone* bone = GetNamedBone(scene, definition, channel->mNodeName);
                     if (bone == nullptr)
                     {
-                        PostError("ModelLibrary::CreateDefinition() - Channel %s names no node, skipped.",
+                        PostError("DefinitionBuilder::CreateDefinition() - Channel %s names no node, skipped.",
                                   channel->mNodeName.C_Str());
                         continue;
                     }
@@ -684,7 +684,7 @@ namespace BraxEngine
         };
     }
 
-    ModelDefinition* ModelLibrary::CreateDefinition(const aiScene* scene)
+    ModelDefinition* DefinitionBuilder::CreateDefinition(const aiScene* scene)
     {
         if (scene == nullptr || scene->mRootNode == nullptr)
             return nullptr;
@@ -697,7 +697,7 @@ namespace BraxEngine
         return definition;
     }
 
-    void ModelLibrary::ProcessNode(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parentTransform,
+    void DefinitionBuilder::ProcessNode(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parentTransform,
                                    ModelDefinition* definition)
     {
         // Called alone, it makes the bones of its meshes as the whole import would.
