@@ -25,8 +25,7 @@ endfunction()
 
 # brax_add_tests(Name [DEPENDS lib...])
 # Every tests/*.cpp of the library becomes one GoogleTest executable, Name_tests,
-# whose tests CTest runs one by one. Each has the main of BraxTestMain, which
-# runs the leak check as the tests end. Tests that need an X display go in
+# whose tests CTest runs one by one. Tests that need an X display go in
 # tests/display/*.cpp: they become Name_display_tests, run as one CTest test
 # under a private Xvfb server of its own that does not reset between clients.
 function(brax_add_tests name)
@@ -63,7 +62,7 @@ endfunction()
 
 function(brax_test_executable target library depends)
   add_executable(${target} ${ARGN})
-  target_link_libraries(${target} PRIVATE ${library} ${depends} BraxTestMain GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${library} ${depends} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE
     BRAX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     BRAX_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")

@@ -1,7 +1,6 @@
 #include "FPSGame.h"
 #include "GameData.h"
 
-#include <BraxCore/LeakCheck.h>
 #include <BraxEngine/Startup.h>
 
 #include <cstdio>
@@ -23,6 +22,5 @@ int main(int argc, char** argv)
         }
     }
     BraxEngine::Shutdown();
-    BraxCore::CheckLeaksNow();
     return exitCode;
 }

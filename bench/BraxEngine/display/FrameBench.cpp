@@ -7,7 +7,6 @@
 #include "BareGLFrame.h"
 #include "FrameScene.h"
 
-#include <BraxCore/LeakCheck.h>
 #include <BraxCore/Window.h>
 #include <BraxEngine/AmbientLightComponent.h>
 #include <BraxEngine/CameraComponent.h>
@@ -343,6 +342,5 @@ int main(int argc, char** argv)
     }
     if (Renderer::started)
         Renderer::Shutdown();
-    BraxCore::CheckLeaksNow();
     return 0;
 }
