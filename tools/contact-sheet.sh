@@ -16,7 +16,8 @@ cmake --build "$build" -j "${VANTREL_JOBS:-3}" --target ContactSheet
 
 # A sanitised build reports through the same options as the tests; the engine
 # needs a sound device, and a machine without one plays to OpenAL's null output.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# (scripts/test says why the interception of __tls_get_addr is off.)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/sanitizers/lsan.supp:print_suppressions=0}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 
