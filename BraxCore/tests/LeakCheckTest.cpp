@@ -14,9 +14,15 @@ namespace
 {
     using ThreadLocalWords = long* (*)();
 
+    constexpr std::uintptr_t pageSize = 4096;
+    // The allocator's chunk for a block of four longs: 16 bytes of its own
+    // header, then the block.
+    constexpr std::uintptr_t chunkSize = 48;
+    constexpr std::uintptr_t headerSize = 16;
+
     std::uintptr_t OffsetInPage(const void* address)
     {
-        return reinterpret_cast<std::uintptr_t>(address) % 4096;
+        return reinterpret_cast<std::uintptr_t>(address) % pageSize;
     }
 }
 
@@ -50,9 +56,9 @@ TEST(LeakCheckTest, ADynamicThreadLocalBlockSixteenBytesIntoAPageDoesNotStopTheC
         fillers.reserve(1000);
         do
             fillers.push_back(std::malloc(sizeof(long) * 4));
-        while (fillers.size() < 1000 && OffsetInPage(fillers.back()) != 4096 - 48 + 16);
+        while (fillers.size() < 1000 && OffsetInPage(fillers.back()) != pageSize - chunkSize + headerSize);
         block = words();
-        if (OffsetInPage(block) == 16)
+        if (OffsetInPage(block) == headerSize)
         {
             __lsan_do_recoverable_leak_check();
             checked = true;
@@ -63,7 +69,7 @@ TEST(LeakCheckTest, ADynamicThreadLocalBlockSixteenBytesIntoAPageDoesNotStopTheC
         std::free(filler);
     dlclose(module);
 
-    ASSERT_EQ(OffsetInPage(block), 16u) << "the block could not be placed where the fault lies";
+    ASSERT_EQ(OffsetInPage(block), headerSize) << "the block could not be placed where the fault lies";
     EXPECT_TRUE(checked);
 #endif
 }
