@@ -7,11 +7,14 @@
 #include <BraxCore/Thread.h>
 
 #include "SoundThreads.h"
+#include "configuration/EarlyErrors.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 
@@ -58,6 +61,23 @@ namespace BraxEngine
             }
         }
 
+        // A server or a virtual machine has no sound card, and OpenAL then
+        // has no default device: the first failure a player meets there, so
+        // standard error says it too, and how to play on without sound.
+        // OpenAL's name for its default device is only the library's own,
+        // which says nothing; the driver list that chose it does.
+        void ReportNoDevice()
+        {
+            PostErrorAlsoToStandardError("AudioComposer - Failed to open device.");
+            const char* drivers = std::getenv("ALSOFT_DRIVERS");
+            if (drivers != nullptr)
+                std::fprintf(stderr, "No sound output could be opened with ALSOFT_DRIVERS=%s; ALSOFT_DRIVERS=null starts "
+                                     "the game without sound.\n", drivers);
+            else
+                std::fprintf(stderr, "No sound output could be opened; ALSOFT_DRIVERS=null starts the game without "
+                                     "sound.\n");
+        }
+
         bool Refuse(SoundStreamer* streamer, const char* fileName)
         {
             PostError("Could not play file: %s.", fileName);
@@ -94,7 +114,7 @@ namespace BraxEngine
         device = alcOpenDevice(nullptr);
         if (device == nullptr)
         {
-            PostError("AudioComposer - Failed to open device.");
+            ReportNoDevice();
             return false;
         }
         context = alcCreateContext(device, nullptr);

@@ -39,6 +39,8 @@ namespace
             fs::path workingDirectory;
             bool started;
             std::vector<std::string> lines;
+            // In order on standard error.
+            std::vector<std::string> errors;
         };
         const Case cases[] = {
             {"null audio output", "null", "bin", root / "data", true,
@@ -49,13 +51,17 @@ namespace
               "Initializing Texture Library...", "Initializing Material Library...", "Initializing Model Library..."}},
             {"no audio device", "no-such-output", "bin", root / "data", false,
              {"Starting Rendering Sub-System...", "Loading Shaders...", "Starting Audio Sub-System...",
-              "AudioComposer - Failed to open device."}},
+              "AudioComposer - Failed to open device."},
+             {"AudioComposer - Failed to open device.\n",
+              "No sound output could be opened with ALSOFT_DRIVERS=no-such-output; ALSOFT_DRIVERS=null starts the game "
+              "without sound.\n"}},
         };
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.name);
             const fs::path reportFile = root / "report.txt";
             const fs::path logFile = root / "data" / "var" / "logs" / "engine.html";
+            const fs::path errorFile = root / "errors.txt";
             fs::remove(reportFile);
             fs::remove(logFile);
 
@@ -66,6 +72,7 @@ namespace
             child.set = {std::string(StartupChild::reportVariable) + "=" + reportFile.string(),
                          std::string("ALSOFT_DRIVERS=") + c.drivers};
             child.workingDirectory = root.string();
+            child.standardErrorFile = errorFile.string();
             EXPECT_EQ(child.Run(), 0);
 
             auto report = StartupChild::ReadReport(reportFile.string());
@@ -89,6 +96,21 @@ namespace
             if (!c.started)
             {
                 EXPECT_EQ(log.find("Initializing Texture Library..."), std::string::npos);
+            }
+
+            // The sound libraries write lines of their own there.
+            const std::string errors = StartupChild::ReadFile(errorFile);
+            size_t next = 0;
+            for (const std::string& line : c.errors)
+            {
+                size_t found = errors.find(line, next);
+                EXPECT_NE(found, std::string::npos) << line << " missing or out of order in:\n" << errors;
+                if (found != std::string::npos)
+                    next = found + line.size();
+            }
+            if (c.errors.empty())
+            {
+                EXPECT_EQ(errors.find("AudioComposer"), std::string::npos) << errors;
             }
         }
     }
