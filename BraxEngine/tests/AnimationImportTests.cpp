@@ -753,3 +753,53 @@ TEST_F(ModelLibraryTest, ATakeOfOneInstantHasAKeyFrameOfItsOwn)
         }
     }
 }
+
+// A time before the timeline's start, as a negative playback speed gives,
+// shows the first pose of what is played, however far back: no finite time
+// makes a pose that is not finite.
+TEST_F(ModelLibraryTest, ATimeBeforeTheStartShowsTheFirstPose)
+{
+    std::unique_ptr<aiScene> scene = NewScene({"A"});
+    aiNodeAnim* channel = NewChannel("A", {{0, 0}, {1, 1}, {2, 2}});
+    channel->mRotationKeys[2].mValue = aiQuaternion(aiVector3D(0, 0, 1), 3.0f);
+    channel->mScalingKeys[2].mValue = aiVector3D(4.0f, 4.0f, 4.0f);
+    AddAnimation(*scene, 2.0, 1.0, {channel});
+    std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
+    ASSERT_NE(nullptr, definition);
+
+    struct Case
+    {
+        const char* name;
+        uint32_t start;  // the first key frame played, to the last
+        bool loop;
+        double playbackSpeed, timeStep;
+        float firstX;  // the first pose's position
+    };
+    const double most = std::numeric_limits<double>::max();
+    const Case cases[] = {
+        {"half a second before", 0, false, -1.0, 0.5, 0.0f},
+        {"1e300 seconds before", 0, false, -1.0, 1e300, 0.0f},
+        {"1e300 seconds before a looping range from key frame 1", 1, true, -1.0, 1e300, 1.0f},
+        {"the most a double holds before", 1, false, -1.0, most, 1.0f},
+        {"run past what a double holds", 0, true, -most, most, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Model> model(ModelLibrary::CreateModel(definition.get()));
+        AnimationSequence sequence;
+        sequence.AddFrame(c.start, 2, 0.041, c.loop);
+        model->animation.Play(sequence);
+        model->playbackSpeed = c.playbackSpeed;
+        model->Update(c.timeStep);
+        const Bone* bone = ModelBone(*model, "A");
+        EXPECT_EQ(c.firstX, bone->position.x);
+        EXPECT_EQ(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), bone->orientation);
+        EXPECT_EQ(glm::vec3(1.0f), bone->scale);
+        for (int column = 0; column < 4; ++column)
+        {
+            for (int row = 0; row < 4; ++row)
+                EXPECT_TRUE(std::isfinite(bone->skinningMatrix[column][row])) << column << ", " << row;
+        }
+    }
+}
