@@ -129,9 +129,9 @@ namespace
 
     // Loads the file, plays its whole timeline, and at each sample time, and
     // once past the end, compares every bone that a node's name finds with
-    // that node in the reference. At a time where one take ends and the next
-    // begins, the pose of either will do. With finiteOnly, it only asks that
-    // every pose and skinned vertex stays finite.
+    // that node in the reference. Only at a time where a take of some length
+    // ends and another begins does the pose of either do. With finiteOnly, it
+    // only asks that every pose and skinned vertex stays finite.
     Played PlayAgainstFile(const std::string& path, bool finiteOnly = false)
     {
         Played result;
@@ -198,6 +198,7 @@ namespace
             model->animation.time = sample.played;
             model->Update(0.0);
             std::vector<glm::dmat4> from, upTo;
+            const bool eitherTake = !finiteOnly && reference.TakesMeetAt(sample.file);
             if (!finiteOnly)
                 from = reference.Globals(sample.file, FilePoseReference::Side::from);
             for (uint32_t index = 0; index < model->bones.count && result.departure.empty(); ++index)
@@ -211,7 +212,7 @@ namespace
                 if (finiteOnly || !result.departure.empty() || nodes[index] == noNode)
                     continue;
                 result.departure = Departure(*bone, from[nodes[index]], extent);
-                if (result.departure.empty())
+                if (result.departure.empty() || !eitherTake)
                     continue;
                 if (upTo.empty())
                     upTo = reference.Globals(sample.file, FilePoseReference::Side::upTo);
@@ -475,4 +476,152 @@ TEST_F(ModelLibraryTest, EveryAnimatedTestModelPosesAsItSays)
         ModelLibrary::Shutdown();
     }
     EXPECT_EQ(52, posing);
+}
+
+namespace
+{
+    const aiAnimation* TakeNamed(const aiScene* scene, const char* name)
+    {
+        for (unsigned int index = 0; index < scene->mNumAnimations; ++index)
+        {
+            if (std::string(scene->mAnimations[index]->mName.C_Str()) == name)
+                return scene->mAnimations[index];
+        }
+        return nullptr;
+    }
+
+    // Where a take's keys begin and end on the file's timeline: the takes
+    // one after another, each key at its take's start plus its ticks over
+    // the take's ticks per second.
+    struct FileSpan
+    {
+        double first = INFINITY;
+        double last = -INFINITY;
+    };
+
+    FileSpan SpanOf(const aiScene* scene, const aiAnimation* take)
+    {
+        double offset = 0.0;
+        for (unsigned int index = 0; scene->mAnimations[index] != take; ++index)
+        {
+            const aiAnimation* before = scene->mAnimations[index];
+            offset += before->mDuration / (before->mTicksPerSecond > 0.0 ? before->mTicksPerSecond : 1.0);
+        }
+        const double rate = take->mTicksPerSecond > 0.0 ? take->mTicksPerSecond : 1.0;
+        FileSpan span;
+        auto widen = [&](double ticks) {
+            span.first = std::min(span.first, offset + ticks / rate);
+            span.last = std::max(span.last, offset + ticks / rate);
+        };
+        for (unsigned int channel = 0; channel < take->mNumChannels; ++channel)
+        {
+            const aiNodeAnim* keys = take->mChannels[channel];
+            for (unsigned int key = 0; key < keys->mNumPositionKeys; ++key)
+                widen(keys->mPositionKeys[key].mTime);
+            for (unsigned int key = 0; key < keys->mNumRotationKeys; ++key)
+                widen(keys->mRotationKeys[key].mTime);
+            for (unsigned int key = 0; key < keys->mNumScalingKeys; ++key)
+                widen(keys->mScalingKeys[key].mTime);
+        }
+        return span;
+    }
+
+    // Where a bone of the played model departs from its channel's first or
+    // last keys (one of each list), or "".
+    std::string DepartureFromKeys(const Model& model, const aiNodeAnim* channel, bool last)
+    {
+        const BraxCore::SearchResult found = model.bones.Find(channel->mNodeName.C_Str());
+        if (!found.exists)
+            return std::string("no bone ") + channel->mNodeName.C_Str();
+        const Bone* bone = model.bones.buffer[found.index]->value;
+        const aiVector3D& position = channel->mPositionKeys[last ? channel->mNumPositionKeys - 1 : 0].mValue;
+        const aiQuaternion& rotation = channel->mRotationKeys[last ? channel->mNumRotationKeys - 1 : 0].mValue;
+        const aiVector3D& scale = channel->mScalingKeys[last ? channel->mNumScalingKeys - 1 : 0].mValue;
+        const glm::quat file = glm::normalize(glm::quat(rotation.w, rotation.x, rotation.y, rotation.z));
+        std::ostringstream text;
+        const float distance = glm::length(bone->position - glm::vec3(position.x, position.y, position.z));
+        if (!(distance <= 1e-5f * std::max(1.0f, glm::length(glm::vec3(position.x, position.y, position.z)))))
+            text << "bone " << bone->name.c_str() << " is " << distance << " units off its key";
+        else if (!(std::fabs(glm::dot(bone->orientation, file)) >= 1.0f - 1e-6f))
+            text << "bone " << bone->name.c_str() << " is turned "
+                 << glm::degrees(2.0f * std::acos(std::min(1.0f, std::fabs(glm::dot(bone->orientation, file)))))
+                 << " degrees off its key";
+        else if (!(glm::length(bone->scale - glm::vec3(scale.x, scale.y, scale.z)) <= 1e-5f))
+            text << "bone " << bone->name.c_str() << " is scaled off its key";
+        return text.str();
+    }
+}
+
+// Testwuson.X has three takes, Wuson_Run, Wuson_Walk and Wuson_Bind. Bind
+// is one instant, at the time where Walk's last keys lie: it has a key frame
+// of its own all the same, just after Walk's, and each take shows its own
+// keys there: Bind played alone, Walk played to its end and held, and the
+// whole timeline held at its end, where Bind stands last.
+TEST_F(ModelLibraryTest, ATakeOfOneInstantIsShownOnItsOwn)
+{
+    const std::string path = std::string(testModels) + "X/Testwuson.X";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    Assimp::Importer importer;
+    const aiScene* scene = ModelImportSettings::ReadFile(importer, path);
+    ASSERT_NE(nullptr, scene) << importer.GetErrorString();
+    const aiAnimation* walk = TakeNamed(scene, "Wuson_Walk");
+    const aiAnimation* bind = TakeNamed(scene, "Wuson_Bind");
+    ASSERT_NE(nullptr, walk);
+    ASSERT_NE(nullptr, bind);
+    const FileSpan walkSpan = SpanOf(scene, walk);
+    const FileSpan bindSpan = SpanOf(scene, bind);
+    // The file lays Bind where Walk ends.
+    ASSERT_EQ(bindSpan.first, bindSpan.last);
+    ASSERT_EQ(walkSpan.last, bindSpan.first);
+
+    testing::internal::CaptureStdout();
+    std::unique_ptr<Model> model(ModelLibrary::LoadFromFile(path.c_str()));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_NE(nullptr, model) << printed;
+    const Animation& timeline = model->animation;
+    uint32_t walkFirst = 0, walkLast = 0;
+    ASSERT_TRUE(timeline.FindKeyFrame(walkSpan.first, walkFirst));
+    ASSERT_TRUE(timeline.FindKeyFrame(walkSpan.last, walkLast));
+    // Bind's key frame: the next one, a hair after Walk's last, and no other
+    // take's channel has a key there.
+    const uint32_t bindFrame = walkLast + 1;
+    ASSERT_LT(bindFrame, timeline.keyFrames.count);
+    EXPECT_GT(timeline.keyFrames.buffer[bindFrame]->key, bindSpan.first);
+    EXPECT_NEAR(bindSpan.first, timeline.keyFrames.buffer[bindFrame]->key, 1e-12);
+    int bindChannels = 0;
+    for (uint32_t channel = 0; channel < timeline.channelKeyMaps.count; ++channel)
+    {
+        const ChannelKeyMap& keys = *timeline.channelKeyMaps[channel];
+        if (keys.Find(static_cast<int>(bindFrame)).exists)
+        {
+            EXPECT_EQ(1u, keys.count) << "channel " << channel;
+            ++bindChannels;
+        }
+    }
+    EXPECT_EQ(static_cast<int>(bind->mNumChannels), bindChannels);
+
+    struct Case
+    {
+        const char* name;
+        uint32_t start, end;
+        const aiAnimation* take;
+        bool lastKeys;
+    };
+    const Case cases[] = {
+        {"Bind alone", bindFrame, bindFrame, bind, false},
+        {"Walk held at its end", walkFirst, walkLast, walk, true},
+        {"the whole timeline held at its end", 0, timeline.keyFrames.count - 1, bind, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationSequence sequence;
+        sequence.AddFrame(c.start, c.end, 0.041, false);
+        model->animation.Play(sequence);
+        model->animation.time = model->animation.totalDuration + 1.0;
+        model->Update(0.0);
+        for (unsigned int channel = 0; channel < c.take->mNumChannels; ++channel)
+            EXPECT_EQ("", DepartureFromKeys(*model, c.take->mChannels[channel], c.lastKeys));
+    }
 }

@@ -680,3 +680,126 @@ TEST_F(ModelLibraryTest, DataFolderModelsPoseAsTheirFilesSay)
     }
     EXPECT_GE(animatedModels, 2);
 }
+
+namespace
+{
+    // Walk (0 to 1 s): A 0 -> 10, B 20 -> 30. Pose, one instant lasting no
+    // time: A 50, B 60. Run (1 to 2 s): A 100 -> 110, B 120 -> 130. Laid end
+    // to end, Walk's end, Pose and Run's start share one time.
+    std::unique_ptr<aiScene> InstantBetweenTwoTakes()
+    {
+        std::unique_ptr<aiScene> scene = NewScene({"A", "B"});
+        AddAnimation(*scene, 1.0, 1.0, {NewChannel("A", {{0, 0}, {1, 10}}), NewChannel("B", {{0, 20}, {1, 30}})});
+        AddAnimation(*scene, 0.0, 1.0, {NewChannel("A", {{0, 50}}), NewChannel("B", {{0, 60}})});
+        AddAnimation(*scene, 1.0, 1.0,
+                     {NewChannel("A", {{0, 100}, {1, 110}}), NewChannel("B", {{0, 120}, {1, 130}})});
+        return scene;
+    }
+}
+
+// A take of one instant gets a key frame of its own, just after the take
+// before it ends, and the take after it begins just after that: each of the
+// three shows its own keys when played alone, at its start and held at its
+// end, built in process and read back from the import helper.
+TEST_F(ModelLibraryTest, ATakeOfOneInstantHasAKeyFrameOfItsOwn)
+{
+    std::unique_ptr<aiScene> scene = InstantBetweenTwoTakes();
+    testing::internal::CaptureStdout();
+    std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
+    std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_NE(nullptr, definition);
+    EXPECT_EQ("", printed);
+    const double pose = std::nextafter(1.0, 2.0);
+    const double runStart = std::nextafter(pose, 2.0);
+    EXPECT_EQ((std::vector<double>{0.0, 1.0, pose, runStart, runStart + 1.0}), KeyFrameTimes(definition->animation));
+
+    const std::string path = TestFilePath("instant-between-takes.assbin");
+    Assimp::Exporter exporter;
+    ASSERT_EQ(AI_SUCCESS, exporter.Export(scene.get(), "assbin", path)) << exporter.GetErrorString();
+    testing::internal::CaptureStdout();
+    std::unique_ptr<Model> loaded(ModelLibrary::LoadFromFile(path.c_str()));
+    printed = testing::internal::GetCapturedStdout();
+    std::remove(path.c_str());
+    ASSERT_NE(nullptr, loaded) << printed;
+    EXPECT_EQ("", printed);
+    std::unique_ptr<Model> built(ModelLibrary::CreateModel(definition.get()));
+
+    struct Case
+    {
+        const char* take;
+        uint32_t start, end;
+        float firstA, firstB, lastA, lastB;
+    };
+    const Case cases[] = {
+        {"Walk", 0, 1, 0.0f, 20.0f, 10.0f, 30.0f},
+        {"Pose", 2, 2, 50.0f, 60.0f, 50.0f, 60.0f},
+        {"Run", 3, 4, 100.0f, 120.0f, 110.0f, 130.0f},
+    };
+    for (Model* model : {built.get(), loaded.get()})
+    {
+        SCOPED_TRACE(model == built.get() ? "built in process" : "read from the helper");
+        EXPECT_EQ(KeyFrameTimes(definition->animation), KeyFrameTimes(model->animation));
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.take);
+            Play(*model, c.start, c.end);
+            model->Update(0.0);
+            EXPECT_FLOAT_EQ(c.firstA, ModelBone(*model, "A")->position.x);
+            EXPECT_FLOAT_EQ(c.firstB, ModelBone(*model, "B")->position.x);
+            model->animation.time = model->animation.totalDuration + 1.0;
+            model->Update(0.0);
+            EXPECT_FLOAT_EQ(c.lastA, ModelBone(*model, "A")->position.x);
+            EXPECT_FLOAT_EQ(c.lastB, ModelBone(*model, "B")->position.x);
+        }
+    }
+}
+
+// A time before the timeline's start, as a negative playback speed gives,
+// shows the first pose of what is played, however far back: no finite time
+// makes a pose that is not finite.
+TEST_F(ModelLibraryTest, ATimeBeforeTheStartShowsTheFirstPose)
+{
+    std::unique_ptr<aiScene> scene = NewScene({"A"});
+    aiNodeAnim* channel = NewChannel("A", {{0, 0}, {1, 1}, {2, 2}});
+    channel->mRotationKeys[2].mValue = aiQuaternion(aiVector3D(0, 0, 1), 3.0f);
+    channel->mScalingKeys[2].mValue = aiVector3D(4.0f, 4.0f, 4.0f);
+    AddAnimation(*scene, 2.0, 1.0, {channel});
+    std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
+    ASSERT_NE(nullptr, definition);
+
+    struct Case
+    {
+        const char* name;
+        uint32_t start;  // the first key frame played, to the last
+        bool loop;
+        double playbackSpeed, timeStep;
+        float firstX;  // the first pose's position
+    };
+    const double most = std::numeric_limits<double>::max();
+    const Case cases[] = {
+        {"half a second before", 0, false, -1.0, 0.5, 0.0f},
+        {"1e300 seconds before", 0, false, -1.0, 1e300, 0.0f},
+        {"1e300 seconds before a looping range from key frame 1", 1, true, -1.0, 1e300, 1.0f},
+        {"the most a double holds before", 1, false, -1.0, most, 1.0f},
+        {"run past what a double holds", 0, true, -most, most, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Model> model(ModelLibrary::CreateModel(definition.get()));
+        AnimationSequence sequence;
+        sequence.AddFrame(c.start, 2, 0.041, c.loop);
+        model->animation.Play(sequence);
+        model->playbackSpeed = c.playbackSpeed;
+        model->Update(c.timeStep);
+        const Bone* bone = ModelBone(*model, "A");
+        EXPECT_EQ(c.firstX, bone->position.x);
+        EXPECT_EQ(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), bone->orientation);
+        EXPECT_EQ(glm::vec3(1.0f), bone->scale);
+        for (int column = 0; column < 4; ++column)
+        {
+            for (int row = 0; row < 4; ++row)
+                EXPECT_TRUE(std::isfinite(bone->skinningMatrix[column][row])) << column << ", " << row;
+        }
+    }
+}

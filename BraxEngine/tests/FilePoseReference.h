@@ -20,8 +20,11 @@
 // along the shorter arc) and held before the first and after the last key of
 // each list, and every node placed by walking its parents. Each animation (a
 // take) poses the nodes it has channels for from its first key to its last;
-// past its end a node keeps the pose its last take left it in. It shares
-// nothing with the engine it checks.
+// past its end a node keeps the pose its last take left it in. A take of one
+// instant is a pose of its own: where the takes before it reach its time, it
+// stands just after their latest key (the least step a double takes), and
+// the takes after it begin just after it, so that it is shown neither in
+// their place nor they in its. It shares nothing with the engine it checks.
 class FilePoseReference
 {
 public:
@@ -36,11 +39,13 @@ public:
     explicit FilePoseReference(const aiScene* scene) : scene(scene)
     {
         double offset = 0.0;
+        double reached = -INFINITY;  // the latest key of the takes so far
         for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
         {
             const aiAnimation* animation = scene->mAnimations[animationIndex];
             const double rate = animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 1.0;
             this->takes.emplace_back();
+            std::vector<TrackPlace> takeTracks;
             for (unsigned int channelIndex = 0; channelIndex < animation->mNumChannels; ++channelIndex)
             {
                 const aiNodeAnim* channel = animation->mChannels[channelIndex];
@@ -74,8 +79,15 @@ public:
                     Widen(track, key.time);
                 this->takes.back().first = std::min(this->takes.back().first, track.first);
                 this->takes.back().last = std::max(this->takes.back().last, track.last);
+                takeTracks.push_back({node, this->tracks[node].size() - 1});
             }
             offset += animation->mDuration / rate;
+            Span& take = this->takes.back();
+            if (take.first == take.last)
+                PlaceInstant(takeTracks, reached, take, offset);
+            reached = std::max(reached, take.last);
+            for (const TrackPlace& place : takeTracks)
+                AddKeyTimes(this->tracks[place.node][place.index]);
         }
         for (const auto& entry : this->tracks)
         {
@@ -107,6 +119,22 @@ public:
     double LastKeyTime() const { return this->last; }
     // Every time at which a list has a key, in order.
     const std::vector<double>& KeyTimes() const { return this->keyTimes; }
+
+    // Whether a take of some length ends at the time and another begins
+    // there: the only times at which the pose of either is right.
+    bool TakesMeetAt(double time) const
+    {
+        bool ends = false, begins = false;
+        for (const Span& take : this->takes)
+        {
+            if (take.first < take.last)
+            {
+                ends = ends || take.last == time;
+                begins = begins || take.first == time;
+            }
+        }
+        return ends && begins;
+    }
 
     // The place of a node in what Globals gives.
     size_t IndexOf(const aiNode* node) const { return this->indexOf.at(node); }
@@ -219,18 +247,61 @@ private:
             list.push_back({time, value});
     }
 
-    void Widen(Track& track, double time)
+    static void Widen(Track& track, double time)
     {
         track.first = std::min(track.first, time);
         track.last = std::max(track.last, time);
-        this->keyTimes.push_back(time);
+    }
+
+    void AddKeyTimes(const Track& track)
+    {
+        for (const auto& key : track.positions)
+            this->keyTimes.push_back(key.time);
+        for (const auto& key : track.rotations)
+            this->keyTimes.push_back(key.time);
+        for (const auto& key : track.scales)
+            this->keyTimes.push_back(key.time);
+    }
+
+    // Where a track lies in tracks: a node's list may grow while a take is read.
+    struct TrackPlace
+    {
+        const aiNode* node;
+        size_t index;
+    };
+
+    // A take of one instant that the takes before reach moves just after
+    // them; the takes after begin after it.
+    void PlaceInstant(const std::vector<TrackPlace>& takeTracks, double reached, Span& take, double& offset)
+    {
+        const double own = std::nextafter(reached, INFINITY);
+        if (take.first <= reached && std::isfinite(own))
+        {
+            for (const TrackPlace& place : takeTracks)
+            {
+                Track& track = this->tracks[place.node][place.index];
+                for (auto& key : track.positions)
+                    key.time = own;
+                for (auto& key : track.rotations)
+                    key.time = own;
+                for (auto& key : track.scales)
+                    key.time = own;
+                if (track.first <= track.last)
+                    track.first = track.last = own;
+            }
+            take.first = take.last = own;
+        }
+        const double next = std::nextafter(take.first, INFINITY);
+        if (offset <= take.first && std::isfinite(next))
+            offset = next;
     }
 
     // Where a node's channels say it stands at a time: of the takes with a
     // channel for it, the last whose keys reach over the time on the side
-    // asked for; else the last that began before, its keys held past its
-    // end; else, before any began, the one that begins first. False when no
-    // channel has keys.
+    // asked for (a take of one instant reaches over its instant on both);
+    // else the last that began before, its keys held past its end; else,
+    // before any began, the one that begins first. False when no channel has
+    // keys.
     bool Pose(const std::vector<Track>& tracks, const Parts& rest, double time, Side side, glm::dmat4& local) const
     {
         const Track* covering = nullptr;
@@ -241,8 +312,9 @@ private:
             if (track.first > track.last)
                 continue;
             const Span& take = this->takes[track.take];
+            const bool instant = take.first == take.last && take.first == time;
             const bool begun = side == Side::from ? take.first <= time : take.first < time;
-            if (begun && (side == Side::from ? time < take.last : time <= take.last))
+            if (instant || (begun && (side == Side::from ? time < take.last : time <= take.last)))
                 covering = &track;
             if (begun)
                 started = &track;

@@ -63,8 +63,11 @@ namespace BraxEngine
                 continue;
             const uint32_t first = static_cast<uint32_t>(keys->buffer[0]->key);
             const uint32_t last = static_cast<uint32_t>(keys->buffer[keys->count - 1]->key);
+            // A take of one instant has a key frame of its own: there its
+            // channel stands on either side.
+            const bool ownInstant = first == keyFrame && last == keyFrame;
             const bool coversInterval =
-                ending ? first < keyFrame && keyFrame <= last : first <= keyFrame && keyFrame < last;
+                ownInstant || (ending ? first < keyFrame && keyFrame <= last : first <= keyFrame && keyFrame < last);
             if (coversInterval)
                 return keys;
             const bool hasStarted = ending ? first < keyFrame : first <= keyFrame;

@@ -29,10 +29,12 @@ namespace BraxEngine
     // last whose keys reach over the interval on the key frame's side: so
     // where one take ends on the key frame at which the next begins, the
     // interval before is the ending take's and the one after the next
-    // take's. Else the last that began before the interval, holding its
-    // last key past its end, as a bone keeps the pose its take left it in;
-    // else, before any began, the one that begins first. Null when none has
-    // keys. Linear in the channels; the key frames' times play no part.
+    // take's; a channel keyed at the key frame alone, a take of one
+    // instant, reaches over it on both sides. Else the last that began
+    // before the interval, holding its last key past its end, as a bone
+    // keeps the pose its take left it in; else, before any began, the one
+    // that begins first. Null when none has keys. Linear in the channels;
+    // the key frames' times play no part.
     const ChannelKeyMap* ChannelAt(const ChannelKeyMap* const* channels, size_t count, uint32_t keyFrame,
                                    KeyFrameSide side);
 }

@@ -8,6 +8,7 @@
 #include <BraxEngine/Log.h>
 #include <BraxEngine/ModelDefinition.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -154,6 +155,11 @@ namespace BraxEngine
         float factor = 0.0f;
         if (!this->animation.GetKeyFramesAtTime(this->animation.time, first, second, factor))
             return;  // nothing to sample: the bones keep their pose
+        // Before the timeline's start (played backwards) the factor falls
+        // below 0, and far enough to no finite float; rounding can lift it a
+        // hair past 1 across a short interval. Blended by it as it is, the
+        // pose would run past its keys.
+        const float blend = factor > 0.0f ? std::min(factor, 1.0f) : 0.0f;
 
         const BraxCore::Vector<ChannelKeyMap*>& maps = this->animation.channelKeyMaps;
         bool channelsChanged = this->channelBones.size() != maps.count;
@@ -179,7 +185,7 @@ namespace BraxEngine
                 !ChannelPoseAt(*fromKeys, this->animation.keyFrames, first, from) ||
                 !ChannelPoseAt(*toKeys, this->animation.keyFrames, second, to))
                 continue;
-            BlendKeys(from, to, factor, blended);
+            BlendKeys(from, to, blend, blended);
             group.bone->position = blended.position;
             group.bone->orientation = blended.rotation;
             group.bone->scale = blended.scale;

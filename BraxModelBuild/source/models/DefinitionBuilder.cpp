@@ -544,6 +544,28 @@ namespace BraxEngine
                 FileHeldKey(definition, keys, 0, take.first);
         }
 
+        // A take of one instant is a pose to be shown on its own. Laid end to
+        // end, its instant is where the take before it ends, and where the
+        // take after it begins when it lasts no time: sharing that key frame,
+        // either the take before held at its end or this one alone would show
+        // the other's keys. Its keys move to a key frame of their own, just
+        // after the latest key of the takes before it, and the takes after it
+        // begin just after that, each by the least step a double takes.
+        void GiveInstantItsOwnTime(std::vector<MergedKey>& keys, size_t takeFirstKey, double reached, TakeSpan& span,
+                                   double& offset)
+        {
+            const double own = std::nextafter(reached, INFINITY);
+            if (span.first <= reached && std::isfinite(own))
+            {
+                for (size_t index = takeFirstKey; index < keys.size(); ++index)
+                    keys[index].time = own;
+                span = TakeSpan{own, own};
+            }
+            const double next = std::nextafter(span.first, INFINITY);
+            if (offset <= span.first && std::isfinite(next))
+                offset = next;
+        }
+
         // Every key is filed under the key frame of its own time. The key
         // frames are all made first: indices taken while they are still being
         // added would go stale as earlier times come in.
@@ -571,6 +593,7 @@ namespace BraxEngine
             keys.reserve(keyCount);
             std::vector<TakeSpan> takes;
             double offset = 0.0;
+            double reached = -INFINITY;  // the latest key of the takes so far
             for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
             {
                 const size_t takeFirstKey = keys.size();
@@ -616,6 +639,9 @@ namespace BraxEngine
                     span.first = std::min(span.first, keys[index].time);
                     span.last = std::max(span.last, keys[index].time);
                 }
+                if (span.first == span.last)
+                    GiveInstantItsOwnTime(keys, takeFirstKey, reached, span, offset);
+                reached = std::max(reached, span.last);
                 takes.push_back(span);
             }
             definition->channels.AddAll(channelBones.data(), static_cast<uint32_t>(channelBones.size()));
