@@ -155,18 +155,11 @@ namespace BraxCore
         Mutex& lock = GetLogLock();
         lock.Lock();
         char time[64];
-        FormatLocalTime(clock(), time, sizeof(time));
         StringBuilder parts;
-        if (this->isHTML != 0)
+        if (ComposeEntry(message, time, sizeof(time), parts))
         {
-            const char* escaped = EscapeLogMessage(message);
-            if (escaped != nullptr)
+            if (this->isHTML != 0)
             {
-                parts.Append(rowBeforeTime);
-                parts.Append(time);
-                parts.Append(rowBetweenCells);
-                parts.Append(escaped);
-                parts.Append(rowAfterMessage);
                 // The row overwrites the old closing tags; it is always longer
                 // than they are, so none of their bytes remain.
                 std::fseek(this->file, static_cast<long>(this->footerPosition), SEEK_SET);
@@ -174,13 +167,8 @@ namespace BraxCore
                 this->footerPosition = static_cast<std::int64_t>(std::ftell(this->file));
                 std::fputs(footer, this->file);
             }
-        }
-        else
-        {
-            parts.Append(time);
-            parts.Append(message);
-            parts.Append("\r\n");
-            WriteComposed(this->file, parts);
+            else
+                WriteComposed(this->file, parts);
         }
         lock.Unlock();
 
@@ -191,6 +179,40 @@ namespace BraxCore
                 item->value->OnWrite(message);
         }
         std::free(message);
+    }
+
+    std::size_t Log::WrittenSize(const char* message)
+    {
+        if (this->file == nullptr || message == nullptr)
+            return 0;
+        Mutex& lock = GetLogLock();
+        lock.Lock();
+        char time[64];
+        StringBuilder parts;
+        const std::size_t size = ComposeEntry(message, time, sizeof(time), parts) ? parts.lengthInTs : 0;
+        lock.Unlock();
+        return size;
+    }
+
+    bool Log::ComposeEntry(const char* message, char* time, std::size_t timeSize, StringBuilder& parts) const
+    {
+        FormatLocalTime(clock(), time, timeSize);
+        if (this->isHTML == 0)
+        {
+            parts.Append(time);
+            parts.Append(message);
+            parts.Append("\r\n");
+            return true;
+        }
+        const char* escaped = EscapeLogMessage(message);
+        if (escaped == nullptr)
+            return false;
+        parts.Append(rowBeforeTime);
+        parts.Append(time);
+        parts.Append(rowBetweenCells);
+        parts.Append(escaped);
+        parts.Append(rowAfterMessage);
+        return true;
     }
 
     void Log::AddEventHandler(LogEventHandler* handler)

@@ -151,6 +151,33 @@ TEST_F(LogTest, MessagesAreEscapedForXHTML)
     EXPECT_EQ(MessageCells(ReadWholeFile(name)), expected);
 }
 
+// What a message costs the file is told before it is written, in either
+// format, however its escaping grows it; a log without a file costs nothing.
+TEST_F(LogTest, AMessagesWrittenSizeIsWhatItsWriteAddsToTheFile)
+{
+    const std::string tabs(1000, '\t');
+    const char* const messages[] = {"", "plain", "a <b>  c & d", "x\r\ny\n\rz\n", tabs.c_str()};
+    for (const char* fileName : {"sizes.html", "sizes.txt"})
+    {
+        SCOPED_TRACE(fileName);
+        std::string name = folder / fileName;
+        Log log;
+        EXPECT_EQ(0u, log.WrittenSize("never written"));
+        ASSERT_TRUE(log.Open(name.c_str()));
+        for (const char* message : messages)
+        {
+            SCOPED_TRACE(message);
+            const std::size_t before = ReadWholeFile(name).size();
+            const std::size_t size = log.WrittenSize(message);
+            log.Write("%s", message);
+            EXPECT_EQ(before + size, ReadWholeFile(name).size());
+        }
+        // A tab is four entities in a row, and plain text once in a line.
+        const std::size_t perTab = std::string(fileName) == "sizes.html" ? 24 : 1;
+        EXPECT_EQ(perTab * 1000, log.WrittenSize(tabs.c_str()) - log.WrittenSize(""));
+    }
+}
+
 TEST_F(LogTest, LongMessagesGrowTheBuffersAndShortOnesReuseThem)
 {
     std::string longMessage, longCell;

@@ -31,7 +31,7 @@ namespace BraxEngine
     void BuildMessages::Capture(const char* line)
     {
         if (capturing->lines.size() < kept)
-            capturing->lines.push_back(MessageText::Cut(line));
+            capturing->lines.push_back(MessageText::LogLine(line));
         else
             ++capturing->leftOut;
     }

@@ -11,7 +11,7 @@ namespace BraxEngine
     // The lines that the engine's building code logs while one lives, kept
     // for the worker's answer instead of going to the helper's log, which is
     // /dev/null. The engine posts them as they come, so an answer carries at
-    // most `kept` of them, each cut as the engine would cut it: the others
+    // most `kept` of them, each made one line as the engine would make it: the others
     // are counted in one last line.
     class BuildMessages
     {

@@ -75,12 +75,12 @@ namespace BraxEngine
                    DescriptorIO::WriteAll(output, text, length);
         }
 
-        // Cut as the engine would cut it: the importer's error may quote
-        // the file whole.
+        // One line, as the engine would make it: the importer's error may
+        // quote the file whole.
         bool WriteFailure(int output, const char* text)
         {
             const std::uint8_t kind = ImportProtocol::Failure;
-            const std::string reason = MessageText::Cut(text);
+            const std::string reason = MessageText::LogLine(text);
             return DescriptorIO::WriteAll(output, &kind, sizeof(kind)) &&
                    WriteText(output, reason.data(), reason.size());
         }

@@ -9,6 +9,8 @@
 #include "models/import/ImportProtocol.h"
 #include "models/format/DefinitionFormat.h"
 
+#include <BraxEngine/AnimationKey.h>
+#include <BraxEngine/AnimationSequence.h>
 #include <BraxEngine/Bone.h>
 #include <BraxEngine/Model.h>
 #include <BraxEngine/ModelDefinition.h>
@@ -384,17 +386,22 @@ TEST_F(ImportHelperTest, ARefusalOfTheFileIsRememberedWhileTheFileIsUnchanged)
 }
 
 // The engine holds any helper's answer to what one load may log: the
-// importer's error and each message cut to 1 KB with a mark, the same when
-// the refusal is remembered.
+// importer's error and each message one line of well-formed UTF-8, cut to
+// 1 KB with a mark, the same when the refusal is remembered.
 TEST_F(ImportHelperTest, WhatAnAnswerSaysIsLoggedCutWhateverItsLength)
 {
     const std::string path = TestModelPath("static-two-meshes.dae");
     const std::string huge(3000000, 'q');
-    std::string importerError(1, static_cast<char>(ImportProtocol::Failure));
-    const uint64_t hugeSize = huge.size();
-    importerError += std::string(reinterpret_cast<const char*>(&hugeSize), sizeof(hugeSize)) + huge;
+    const auto importerError = [](const std::string& reason) {
+        const uint64_t size = reason.size();
+        const std::string data = std::string(1, static_cast<char>(ImportProtocol::Failure)) +
+                                 std::string(reinterpret_cast<const char*>(&size), sizeof(size)) + reason;
+        return Frame(ImportProtocol::Data, static_cast<uint32_t>(data.size()), data) + Frame(ImportProtocol::End, 0);
+    };
     const std::unique_ptr<ModelDefinition> triangle = OneTriangle();
     const std::string cut = huge.substr(0, 1000) + "... [2999000 more bytes]";
+    const std::string broken = "x\nError importing y: z\r\xF8\x1B[0m";
+    const std::string brokenLine = "x\\nError importing y: z\\r\\xF8\\x1B[0m";
     struct Case
     {
         const char* name;
@@ -403,11 +410,13 @@ TEST_F(ImportHelperTest, WhatAnAnswerSaysIsLoggedCutWhateverItsLength)
         bool refused;  // and told again at the next request; a definition is kept, and tells nothing more
     };
     const Case cases[] = {
-        {"the importer's error of three million bytes",
-         Frame(ImportProtocol::Data, static_cast<uint32_t>(importerError.size()), importerError) +
-             Frame(ImportProtocol::End, 0),
+        {"the importer's error of three million bytes", importerError(huge),
          "Error importing " + path + ": " + cut + "\n", true},
         {"a message of three million bytes", DefinitionAnswer(triangle.get(), {"first", huge}), "first\n" + cut + "\n",
+         false},
+        {"the importer's error with line breaks and bad bytes", importerError(broken),
+         "Error importing " + path + ": " + brokenLine + "\n", true},
+        {"a message with line breaks and bad bytes", DefinitionAnswer(triangle.get(), {broken}), brokenLine + "\n",
          false},
         {"1,001 messages of 2,141 bytes",
          DefinitionAnswer(triangle.get(), std::vector<std::string>(1001, std::string(2141, 'm'))),
@@ -434,6 +443,54 @@ TEST_F(ImportHelperTest, WhatAnAnswerSaysIsLoggedCutWhateverItsLength)
             ExpectBoundedLog(printed, path);
         }
         ModelLibrary::Shutdown();
+    }
+}
+
+// A bone's name is the file's, of any length and with whatever a name may
+// hold: the engine's own message about a bone posed past what a float holds
+// quotes it on one line cut to 1 KB, once for each model.
+TEST_F(ImportHelperTest, ABoneOfAMegabyteNamePosedPastFloatsIsLoggedOnOneCutLine)
+{
+    std::string name;
+    while (name.size() < (1u << 20))
+        name += "Tail\t\n\r ";
+    std::unique_ptr<ModelDefinition> definition = OneTriangle();
+    Bone* bone = new Bone();
+    bone->name.Assign(name.data(), static_cast<int32_t>(name.size()));
+    bone->offsetMatrix = glm::mat4(1e30f);
+    definition->bones.Add(name.data(), static_cast<int32_t>(name.size()), bone);
+    const double times[] = {0.0, 1.0};
+    definition->animation.AddKeyFrames(times, 2);
+    ChannelKeyMap* keys = new ChannelKeyMap();
+    definition->animation.channelKeyMaps.PushBack(keys);
+    definition->channels.Add(keys, bone);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        TransformAnimationKey* key = new TransformAnimationKey();
+        key->scale = glm::vec3(1e30f);
+        definition->keys.PushBack(key);
+        keys->Add(frame, key);
+    }
+    ImportHelper::SetProgram(WriteStandIn("long-bone-helper", DefinitionAnswer(definition.get(), {})));
+    const std::string path = TestModelPath("static-two-meshes.dae");
+    for (int made = 0; made < 2; ++made)
+    {
+        SCOPED_TRACE(made);
+        std::string printed;
+        std::unique_ptr<Model> model = LoadPrinting(path, printed);
+        ASSERT_NE(nullptr, model) << printed.substr(0, 2000);
+        EXPECT_EQ("", printed);
+        AnimationSequence sequence;
+        sequence.AddFrame(0, 1, 0.0, false);
+        model->animation.Play(sequence);
+        testing::internal::CaptureStdout();
+        model->Update(0.5);
+        model->Update(0.25);
+        printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(1, std::count(printed.begin(), printed.end(), '\n')) << printed.substr(0, 2000);
+        EXPECT_LE(printed.size(), 1025u);
+        EXPECT_EQ(0u, printed.rfind("Model::Update() - Bone Tail\t\\n\\r Tail\t\\n\\r ", 0)) << printed.substr(0, 200);
+        EXPECT_NE(std::string::npos, printed.find(" more bytes]\n")) << printed.substr(0, 2000);
     }
 }
 

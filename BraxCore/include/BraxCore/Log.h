@@ -3,11 +3,14 @@
 #include <BraxCore/List.h>
 #include <BraxCore/LogEventHandler.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 namespace BraxCore
 {
+    class StringBuilder;
+
     // A log file: an XHTML document with one table row (time, message) per
     // message when the name ends in ".html", plain text lines otherwise. The
     // XHTML form is rewritten to end with its closing tags after every message,
@@ -33,6 +36,12 @@ namespace BraxCore
         // while the log is not open.
         void Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+        // The bytes a Write of the message would add to the file now, row or
+        // line with its time, as escaped for the file's format: what bounds
+        // what text from outside may cost the file. 0 while the log is not
+        // open.
+        std::size_t WrittenSize(const char* message);
+
         // Handlers are not owned and are called in the order added. Add and
         // remove them before other threads write.
         void AddEventHandler(LogEventHandler* handler);
@@ -47,5 +56,11 @@ namespace BraxCore
         bool isOpen;
         std::int64_t footerPosition;    // where the closing tags start (XHTML only)
         List<LogEventHandler*> eventHandlers;
+
+    private:
+        // The entry of one message as the file takes it, its time formatted
+        // into `time`; the caller holds the log lock, since the parts refer
+        // to the shared escaping buffers. False when memory runs out.
+        bool ComposeEntry(const char* message, char* time, std::size_t timeSize, StringBuilder& parts) const;
     };
 }

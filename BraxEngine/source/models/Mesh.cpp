@@ -1,5 +1,8 @@
 #include <BraxEngine/Mesh.h>
 
+#include "models/FormatText.h"
+#include "models/MessageText.h"
+
 #include <BraxEngine/Bone.h>
 #include <BraxEngine/CPUVertexShader_Skinning.h>
 #include <BraxEngine/GarbageCollector.h>
@@ -58,9 +61,11 @@ namespace BraxEngine
             const VertexWeight& pair = pairs[index];
             if (pair.vertexIndex >= this->skinning->vertexCount)
             {
-                PostError("Mesh::AddBoneWeights() - Vertex %u of bone %s is past the mesh's %u vertices, skipped.",
-                          pair.vertexIndex, bone != nullptr ? bone->name.c_str() : "(null)",
-                          this->skinning->vertexCount);
+                const std::string message =
+                    FormatText("Mesh::AddBoneWeights() - Vertex %u of bone %s is past the mesh's %u vertices, skipped.",
+                               pair.vertexIndex, bone != nullptr ? bone->name.c_str() : "(null)",
+                               this->skinning->vertexCount);
+                PostError("%s", MessageText::LogLine(message).c_str());
                 continue;
             }
             this->skinning->vertexWeights[pair.vertexIndex].PushBack(VertexBoneWeight{bone, pair.weight});

@@ -3,6 +3,8 @@
 #include "../animation/ChannelPose.h"
 #include "animation/KeyBlend.h"
 #include "models/FiniteNumbers.h"
+#include "models/FormatText.h"
+#include "models/MessageText.h"
 
 #include <BraxEngine/Bone.h>
 #include <BraxEngine/Log.h>
@@ -208,9 +210,12 @@ namespace BraxEngine
         }
         if (unbounded != nullptr && !this->unboundedPoseReported)
         {
-            PostError("Model::Update() - Bone %s is posed past what a float holds; it keeps its last skinning "
-                      "matrix, as does any other bone of the model posed so.",
-                      unbounded->name.c_str());
+            // The name is the file's, of any length and with any line breaks.
+            const std::string message =
+                FormatText("Model::Update() - Bone %s is posed past what a float holds; it keeps its last skinning "
+                           "matrix, as does any other bone of the model posed so.",
+                           unbounded->name.c_str());
+            PostError("%s", MessageText::LogLine(message).c_str());
             this->unboundedPoseReported = true;
         }
     }

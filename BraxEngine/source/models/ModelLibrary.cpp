@@ -68,9 +68,10 @@ namespace BraxEngine
         DefinitionFormat::Answer answer;
         if (!ChildImport::Import(fileName, answer, failure))
         {
-            // Cut before it is told or remembered: the importer's error may
-            // quote the file whole, and a refusal is told at every request.
-            failure.reason = MessageText::Cut(failure.reason);
+            // Made one line before it is told or remembered: the importer's
+            // error may quote the file whole, line breaks and all, and a
+            // refusal is told at every request.
+            failure.reason = MessageText::LogLine(failure.reason);
             // No reason: one told before for every load (a missing helper).
             const std::string text = std::string("Error importing ") + fileName + ": " + failure.reason;
             if (failure.noModelCanLoad)
@@ -82,8 +83,9 @@ namespace BraxEngine
             return nullptr;
         }
         // What the build said, as if it had run here, within what one load
-        // may log: any helper could have written the answer.
-        MessageText::Bound(answer.messages);
+        // may add to the log as it writes it: any helper could have written
+        // the answer.
+        MessageText::Bound(answer.messages, LoggedSize);
         for (const std::string& message : answer.messages)
             PostError("%s", message.c_str());
         ModelDefinition* definition = answer.definition.release();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace BraxCore
 {
     class Log;
@@ -23,6 +25,11 @@ namespace BraxEngine
 
     // One line to the engine log (when it is open) and to standard output; any thread.
     void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    // The bytes one line of the text adds to the log's file as the log writes
+    // it (an XHTML row grows far past its text), or to standard output while
+    // the log has no file: what bounds the lines a file from outside makes.
+    std::size_t LoggedSize(const char* text);
 
     // Every error of the engine and the game is an ordinary log line.
     void PostError(const char* format, ...) __attribute__((format(printf, 1, 2)));

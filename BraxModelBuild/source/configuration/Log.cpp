@@ -147,6 +147,13 @@ namespace BraxEngine
         std::free(text);
     }
 
+    std::size_t LoggedSize(const char* text)
+    {
+        if (engineLog != nullptr && engineLog->file != nullptr)
+            return engineLog->WrittenSize(text);
+        return std::strlen(text) + 1;
+    }
+
     void PostError(const char* format, ...)
     {
         va_list arguments;

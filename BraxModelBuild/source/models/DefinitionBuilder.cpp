@@ -259,7 +259,8 @@ namespace BraxEngine
             Bone* bone = GetNamedBone(scene, definition, meshBone->mName);
             if (bone == nullptr)
             {
-                PostError("ModelLibrary::ProcessNode() - Bone %s names no node, skipped.", meshBone->mName.C_Str());
+                PostError("ModelLibrary::ProcessNode() - Bone %s names no node, skipped.",
+                          NameOf(meshBone->mName).c_str());
                 return nullptr;
             }
             // The last mesh to list a bone decides its offset.
@@ -418,12 +419,12 @@ namespace BraxEngine
                     if (entry.pairs == 1)
                         PostError("ModelLibrary::ProcessNode() - Mesh %s has a position or normal that is not finite "
                                   "where node %s places it, skipped.",
-                                  mesh->mName.C_Str(), entry.firstNode->mName.C_Str());
+                                  NameOf(mesh->mName).c_str(), NameOf(entry.firstNode->mName).c_str());
                     else
                         PostError("ModelLibrary::ProcessNode() - Mesh %s has a position or normal that is not finite "
                                   "where nodes place it %llu times (first node %s), skipped there.",
-                                  mesh->mName.C_Str(), static_cast<unsigned long long>(entry.pairs),
-                                  entry.firstNode->mName.C_Str());
+                                  NameOf(mesh->mName).c_str(), static_cast<unsigned long long>(entry.pairs),
+                                  NameOf(entry.firstNode->mName).c_str());
                 }
             }
 
@@ -435,7 +436,7 @@ namespace BraxEngine
                     return true;
                 PostError("ModelLibrary::ProcessNode() - Node %s has a transform that is not finite, skipped with "
                           "its meshes and the nodes below it.",
-                          node->mName.C_Str());
+                          NameOf(node->mName).c_str());
                 return false;
             }
 
@@ -459,7 +460,8 @@ namespace BraxEngine
                 if (geometry == nullptr)
                 {
                     if (finite)
-                        PostError("ModelLibrary::ProcessNode() - Mesh %s is too large, skipped.", mesh->mName.C_Str());
+                        PostError("ModelLibrary::ProcessNode() - Mesh %s is too large, skipped.",
+                                  NameOf(mesh->mName).c_str());
                     else if (this->unplaced[meshIndex].pairs++ == 0)
                         this->unplaced[meshIndex].firstNode = node;
                     return;
@@ -497,7 +499,7 @@ namespace BraxEngine
                 return;
             PostError("DefinitionBuilder::CreateDefinition() - Channel %s has %u position, %u rotation and %u scaling "
                       "keys %s, skipped.",
-                      channel->mNodeName.C_Str(), skipped.position, skipped.rotation, skipped.scaling, why);
+                      NameOf(channel->mNodeName).c_str(), skipped.position, skipped.rotation, skipped.scaling, why);
         }
 
         // A channel, the range of its keys in the list of every channel's
@@ -609,7 +611,7 @@ namespace BraxEngine
                     if (bone == nullptr)
                     {
                         PostError("DefinitionBuilder::CreateDefinition() - Channel %s names no node, skipped.",
-                                  channel->mNodeName.C_Str());
+                                  NameOf(channel->mNodeName).c_str());
                         continue;
                     }
 

@@ -81,4 +81,9 @@ namespace BraxEngine
         }
         return true;
     }
+
+    std::size_t WellFormedSequenceLength(const char* bytes, std::size_t left)
+    {
+        return SequenceLength(reinterpret_cast<const unsigned char*>(bytes), left);
+    }
 }

@@ -18,4 +18,8 @@ namespace BraxEngine
     // Whether the bytes are well-formed UTF-8 without a NUL: a name that the
     // dictionary compares byte for byte.
     bool IsWellFormedName(const char* bytes, std::size_t length);
+
+    // The length of the well-formed UTF-8 sequence without a NUL that starts
+    // the bytes (left > 0 of them), or 0 when they start with none.
+    std::size_t WellFormedSequenceLength(const char* bytes, std::size_t left);
 }

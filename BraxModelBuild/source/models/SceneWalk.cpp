@@ -2,6 +2,7 @@
 
 #include "FiniteNumbers.h"
 #include "FormatText.h"
+#include "ImportedNames.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -13,6 +14,10 @@ namespace BraxEngine
 {
     namespace
     {
+        // Names are quoted in the form that keys their bones, which any
+        // reader can tell apart.
+        std::string NameOf(const aiString& name) { return WellFormedName(name.data, name.length); }
+
         // A mesh without the array has nothing in it that is not finite.
         bool AbsentOrFinite(const aiVector3D* vectors, unsigned int count)
         {
@@ -44,7 +49,7 @@ namespace BraxEngine
             {
                 verdict.messages.push_back(FormatText(
                     "ModelLibrary::ProcessNode() - Mesh %s is too large or not made of triangles, skipped.",
-                    mesh->mName.C_Str()));
+                    NameOf(mesh->mName).c_str()));
                 return;
             }
             // It would draw nothing: and without vertices, its corners would
@@ -52,7 +57,7 @@ namespace BraxEngine
             if (mesh->mNumFaces == 0 || mesh->mNumVertices == 0)
             {
                 verdict.messages.push_back(FormatText("ModelLibrary::ProcessNode() - Mesh %s has no triangle, skipped.",
-                                                      mesh->mName.C_Str()));
+                                                      NameOf(mesh->mName).c_str()));
                 return;
             }
             if (!AbsentOrFinite(mesh->mVertices, mesh->mNumVertices) ||
@@ -62,7 +67,7 @@ namespace BraxEngine
                 verdict.messages.push_back(
                     FormatText("ModelLibrary::ProcessNode() - Mesh %s has a position, normal or texture coordinate that "
                            "is not finite, skipped.",
-                           mesh->mName.C_Str()));
+                           NameOf(mesh->mName).c_str()));
                 return;
             }
             for (unsigned int index = 0; index < mesh->mNumBones; ++index)
@@ -72,11 +77,11 @@ namespace BraxEngine
                 const auto refuse = [&verdict](const std::string& message) { verdict.messages.assign(1, message); };
                 if (bone == nullptr || (bone->mNumWeights > 0 && bone->mWeights == nullptr))
                     return refuse(FormatText("ModelLibrary::ProcessNode() - Mesh %s has a bone that is missing, skipped.",
-                                         mesh->mName.C_Str()));
+                                         NameOf(mesh->mName).c_str()));
                 if (!OffsetIsFinite(bone->mOffsetMatrix))
                     return refuse(FormatText("ModelLibrary::ProcessNode() - Mesh %s has bone %s whose offset matrix is "
                                          "not finite, skipped.",
-                                         mesh->mName.C_Str(), bone->mName.C_Str()));
+                                         NameOf(mesh->mName).c_str(), NameOf(bone->mName).c_str()));
                 bool reported = false;
                 for (unsigned int weight = 0; weight < bone->mNumWeights; ++weight)
                 {
@@ -88,12 +93,12 @@ namespace BraxEngine
                     if (pair.mVertexId >= mesh->mNumVertices)
                         verdict.messages.push_back(
                             FormatText("ModelLibrary::ProcessNode() - Bone %s weights vertex %u of %u, skipped.",
-                                   bone->mName.C_Str(), pair.mVertexId, mesh->mNumVertices));
+                                   NameOf(bone->mName).c_str(), pair.mVertexId, mesh->mNumVertices));
                     else
                         verdict.messages.push_back(FormatText(
                             "ModelLibrary::ProcessNode() - Bone %s weights vertex %u by a value that is not finite, "
                             "skipped.",
-                            bone->mName.C_Str(), pair.mVertexId));
+                            NameOf(bone->mName).c_str(), pair.mVertexId));
                 }
             }
             verdict.use = MeshVerdict::Use::Built;
