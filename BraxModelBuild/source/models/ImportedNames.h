@@ -18,4 +18,9 @@ namespace BraxEngine
     // Whether the bytes are well-formed UTF-8 without a NUL: a name that the
     // dictionary compares byte for byte.
     bool IsWellFormedName(const char* bytes, std::size_t length);
+
+    // -1, 0 or 1 as the first name sorts before, with or after the second,
+    // by their bytes. For well-formed names this is the dictionary's order,
+    // code point by code point, without decoding a character.
+    int CompareNames(const char* first, std::size_t firstLength, const char* second, std::size_t secondLength);
 }
