@@ -197,41 +197,60 @@ TEST(Dictionary, CopiesHaveTheirOwnItemsAndKeys)
 
 // AddAll is a run of Adds: the same items, key forms, values and buffer size,
 // whatever order, repeats, sized keys and keys already there the batch brings.
+// So is AddAllSorted, for batches whose keys rise strictly, wherever the keys
+// already there fall among them.
 TEST(Dictionary, AddAllEndsAsAddingEachItemInTurn)
 {
     using Item = BraxCore::DictionaryItem<int>;
-    struct Case { const char* name; std::vector<const char*> present; std::vector<Item> added; };
+    struct Case { const char* name; std::vector<const char*> present; std::vector<Item> added; bool rising; };
     const Case cases[] = {
-        {"nothing into nothing", {}, {}},
-        {"falling keys", {}, {{"f", -1, 0}, {"e", -1, 1}, {"d", -1, 2}, {"c", -1, 3}, {"b", -1, 4}, {"a", -1, 5}}},
-        {"between present keys", {"b", "d"}, {{"e", -1, 0}, {"a", -1, 1}, {"c", -1, 2}}},
-        {"rising keys past present ones, repeated", {"b"}, {{"c", -1, 0}, {"cat", 1, 1}, {"d", -1, 2}}},
-        {"rising keys into nothing", {}, {{"a", -1, 0}, {"b", -1, 1}, {"c", -1, 2}, {"ca", -1, 3}, {"d", 1, 4}}},
-        {"rising keys past present ones", {"a", "b"}, {{"c", -1, 0}, {"cat", 2, 1}, {"d", -1, 2}, {"e", -1, 3}}},
+        {"nothing into nothing", {}, {}, true},
+        {"falling keys", {}, {{"f", -1, 0}, {"e", -1, 1}, {"d", -1, 2}, {"c", -1, 3}, {"b", -1, 4}, {"a", -1, 5}},
+         false},
+        {"between present keys", {"b", "d"}, {{"e", -1, 0}, {"a", -1, 1}, {"c", -1, 2}}, false},
+        {"rising keys past present ones, repeated", {"b"}, {{"c", -1, 0}, {"cat", 1, 1}, {"d", -1, 2}}, false},
+        {"rising keys into nothing", {}, {{"a", -1, 0}, {"b", -1, 1}, {"c", -1, 2}, {"ca", -1, 3}, {"d", 1, 4}},
+         true},
+        {"rising keys past present ones", {"a", "b"}, {{"c", -1, 0}, {"cat", 2, 1}, {"d", -1, 2}, {"e", -1, 3}},
+         true},
+        // The present "b" keeps its form and takes the batch's value.
+        {"rising keys among present ones", {"b", "d"}, {{"a", -1, 0}, {"bc", 1, 1}, {"c", -1, 2}, {"e", -1, 3}},
+         true},
+        {"rising keys of one to four bytes a character", {"z"},
+         {{"\xc3\xa9", -1, 0}, {"\xe2\x82\xac", -1, 1}, {"\xef\xbf\xbd", -1, 2}, {"\xf0\x9f\x98\x80", -1, 3}},
+         true},
         // "cat" cut to 2 bytes is "ca"; the first form given of a key stays.
         {"repeats, sized keys and present keys", {"ca"},
-         {{"cb", -1, 0}, {"cat", 2, 1}, {"cb", 2, 2}, {"\xc3\xa9t\xc3\xa9", -1, 3}, {"cb", -1, 4}}},
+         {{"cb", -1, 0}, {"cat", 2, 1}, {"cb", 2, 2}, {"\xc3\xa9t\xc3\xa9", -1, 3}, {"cb", -1, 4}}, false},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.name);
-        BraxCore::Dictionary<int> oneByOne, atOnce;
-        for (const char* key : c.present)
+        for (bool sorted : {false, true})
         {
-            oneByOne.Add(key, -1);
-            atOnce.Add(key, -1);
-        }
-        for (const Item& item : c.added)
-            oneByOne.Add(item.key, item.keySizeInBytes, item.value);
-        atOnce.AddAll(c.added.data(), static_cast<uint32_t>(c.added.size()));
+            if (sorted && !c.rising)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (sorted ? ", AddAllSorted" : ", AddAll"));
+            BraxCore::Dictionary<int> oneByOne, atOnce;
+            for (const char* key : c.present)
+            {
+                oneByOne.Add(key, -1);
+                atOnce.Add(key, -1);
+            }
+            for (const Item& item : c.added)
+                oneByOne.Add(item.key, item.keySizeInBytes, item.value);
+            if (sorted)
+                atOnce.AddAllSorted(c.added.data(), static_cast<uint32_t>(c.added.size()));
+            else
+                atOnce.AddAll(c.added.data(), static_cast<uint32_t>(c.added.size()));
 
-        ASSERT_EQ(oneByOne.count, atOnce.count);
-        EXPECT_EQ(oneByOne.bufferSize, atOnce.bufferSize);
-        for (uint32_t index = 0; index < oneByOne.count; ++index)
-        {
-            EXPECT_EQ(oneByOne.buffer[index]->keySizeInBytes, atOnce.buffer[index]->keySizeInBytes) << index;
-            EXPECT_STREQ(oneByOne.buffer[index]->key, atOnce.buffer[index]->key) << index;
-            EXPECT_EQ(oneByOne.buffer[index]->value, atOnce.buffer[index]->value) << index;
+            ASSERT_EQ(oneByOne.count, atOnce.count);
+            EXPECT_EQ(oneByOne.bufferSize, atOnce.bufferSize);
+            for (uint32_t index = 0; index < oneByOne.count; ++index)
+            {
+                EXPECT_EQ(oneByOne.buffer[index]->keySizeInBytes, atOnce.buffer[index]->keySizeInBytes) << index;
+                EXPECT_STREQ(oneByOne.buffer[index]->key, atOnce.buffer[index]->key) << index;
+                EXPECT_EQ(oneByOne.buffer[index]->value, atOnce.buffer[index]->value) << index;
+            }
         }
     }
 }

@@ -305,6 +305,10 @@ TEST_F(ModelLibraryTest, TheReaderRefusesWhatTheWriterWouldNotWrite)
          "bone 1 has a name that is not well-formed UTF-8 or holds a NUL."},
         {"a name with a NUL", [](Shape& shape) { shape.secondName = std::string("Knee\0", 5); }, 0,
          "bone 1 has a name that is not well-formed UTF-8 or holds a NUL."},
+        // The dictionary would read it as "Knee", which its bytes are not,
+        // and names are checked in order by their bytes.
+        {"a name with an overlong spelling", [](Shape& shape) { shape.secondName = "Kne\xC1\xA5"; }, 0,
+         "bone 1 has a name that is not well-formed UTF-8 or holds a NUL."},
         {"names out of their places' order", [](Shape& shape) { shape.secondName = "Ankle"; }, 0,
          "bone 1 takes place 1 in the name order, but its name sorts before that of bone 0 at place 0."},
         {"an index past its vertices", [](Shape& shape) { shape.lastIndex = 3; }, 0,

@@ -17,6 +17,11 @@
 //                                  moves one
 //   DefinitionRead/long_names      8,192 bones whose 1,000-byte names differ
 //                                  only at their ends
+//   DefinitionRead/long_multibyte_names  5,000 bones of 4,092-byte names of
+//                                  two-byte characters (U+00E9) that differ
+//                                  only in their last 8 bytes
+//   DefinitionRead/many_multibyte_names  20,000 bones of such names of
+//                                  1,000 bytes, as long as a file's can be
 //
 // Each answer is read 3 times before the timing. ns_per_byte is the
 // reading's processor time per byte of answer. Then, counted from malloc
@@ -175,6 +180,34 @@ namespace
         }
         return Written(definition);
     }
+
+    // Names of two-byte characters, one root and bones below it, each of
+    // nameBytes: U+00E9 over and over, then 4 characters from U+00C0 to
+    // U+00FF that spell the bone's number.
+    Answer MultibyteNames(uint32_t boneCount, size_t nameBytes)
+    {
+        ModelDefinition definition;
+        const size_t ending = 8;
+        std::string prefix;
+        for (size_t character = 0; character < (nameBytes - ending) / 2; ++character)
+            prefix += "\xC3\xA9";
+        Bone* root = AddBone(definition, prefix + "\xC3\x80\xC3\x80\xC3\x80\xC3\x80", nullptr);
+        for (uint32_t bone = 1; bone <= boneCount; ++bone)
+        {
+            std::string name = prefix;
+            for (uint32_t digit = 4; digit-- > 0;)
+            {
+                name += '\xC3';
+                name += static_cast<char>(0x80 + ((bone >> (6 * digit)) & 0x3F));
+            }
+            AddBone(definition, name, root);
+        }
+        return Written(definition);
+    }
+
+    Answer LongMultibyteNames() { return MultibyteNames(5000 / scaleDown, 4092); }
+
+    Answer ManyMultibyteNames() { return MultibyteNames(20000 / scaleDown, 1000); }
 
     Answer OneKeyChannels()
     {
@@ -395,3 +428,9 @@ BENCHMARK(DefinitionRead<OneKeyChannels>)->Name("DefinitionRead/one_key_channels
 BENCHMARK(DefinitionRead<WeightEntries>)->Name("DefinitionRead/weight_entries")->Unit(benchmark::kMillisecond);
 BENCHMARK(DefinitionRead<SkinnedVertices>)->Name("DefinitionRead/skinned_vertices")->Unit(benchmark::kMillisecond);
 BENCHMARK(DefinitionRead<LongNames>)->Name("DefinitionRead/long_names")->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<LongMultibyteNames>)
+    ->Name("DefinitionRead/long_multibyte_names")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<ManyMultibyteNames>)
+    ->Name("DefinitionRead/many_multibyte_names")
+    ->Unit(benchmark::kMillisecond);

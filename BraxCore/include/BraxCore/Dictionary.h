@@ -112,28 +112,21 @@ namespace BraxCore
         // once for each.
         void AddAll(const DictionaryItem<T>* items, uint32_t itemCount)
         {
-            auto compare = [](const DictionaryItem<T>& first, const DictionaryItem<T>& second) {
-                return Strings::Compare(first.key, first.keySizeInBytes, second.key, second.keySizeInBytes);
-            };
             // Items in key order past every key there is are added at the end,
             // one by one, moving nothing; with no key given twice, without a
             // search either, so that each key is compared with its neighbour only.
             bool inOrder = itemCount == 0 || this->count == 0 ||
-                           compare(items[0], *this->buffer[this->count - 1]) > 0;
+                           CompareKeys(items[0], *this->buffer[this->count - 1]) > 0;
             bool distinct = inOrder;
             for (uint32_t index = 1; index < itemCount && inOrder; ++index)
             {
-                const int order = compare(items[index], items[index - 1]);
+                const int order = CompareKeys(items[index], items[index - 1]);
                 inOrder = order >= 0;
                 distinct = distinct && order > 0;
             }
             if (distinct)
             {
-                std::vector<DictionaryItem<T>*> added(itemCount);
-                for (uint32_t index = 0; index < itemCount; ++index)
-                    added[index] = NewItem(items[index].key, items[index].keySizeInBytes, items[index].value);
-                SortedItemArray::InsertSorted(this->buffer, this->bufferSize, this->count, added.data(), itemCount,
-                                              [](const DictionaryItem<T>*, const DictionaryItem<T>*) { return false; });
+                AppendNewItems(items, itemCount);
                 return;
             }
             if (inOrder)
@@ -145,7 +138,7 @@ namespace BraxCore
             std::vector<uint32_t> order(itemCount);
             std::iota(order.begin(), order.end(), 0u);
             std::stable_sort(order.begin(), order.end(), [&](uint32_t first, uint32_t second) {
-                return compare(items[first], items[second]) < 0;
+                return CompareKeys(items[first], items[second]) < 0;
             });
             std::vector<DictionaryItem<T>*> added;
             for (uint32_t position = 0; position < itemCount;)
@@ -153,7 +146,7 @@ namespace BraxCore
                 // Of items with one key the first given keeps its form and the
                 // last gives the value, as with Add.
                 uint32_t last = position;
-                while (last + 1 < itemCount && compare(items[order[last + 1]], items[order[position]]) == 0)
+                while (last + 1 < itemCount && CompareKeys(items[order[last + 1]], items[order[position]]) == 0)
                     ++last;
                 const DictionaryItem<T>& first = items[order[position]];
                 const T& value = items[order[last]].value;
@@ -167,8 +160,26 @@ namespace BraxCore
             SortedItemArray::InsertSorted(this->buffer, this->bufferSize, this->count, added.data(),
                                           static_cast<uint32_t>(added.size()),
                                           [&](const DictionaryItem<T>* first, const DictionaryItem<T>* second) {
-                                              return compare(*first, *second) < 0;
+                                              return CompareKeys(*first, *second) < 0;
                                           });
+        }
+
+        // The same as AddAll for items whose keys the caller knows to rise
+        // strictly, each after the one before it in the dictionary's order: a
+        // caller that has just put them in order, or checked it, need not have
+        // every neighbouring pair compared again. Only the first item is
+        // compared, with the last key there is; items that do not all come
+        // after it are added as AddAll adds them.
+        void AddAllSorted(const DictionaryItem<T>* items, uint32_t itemCount)
+        {
+            if (itemCount == 0)
+                return;
+            if (this->count > 0 && CompareKeys(items[0], *this->buffer[this->count - 1]) <= 0)
+            {
+                AddAll(items, itemCount);
+                return;
+            }
+            AppendNewItems(items, itemCount);
         }
 
         void RemoveByIndex(uint32_t index)
@@ -220,6 +231,21 @@ namespace BraxCore
         }
 
     private:
+        static int CompareKeys(const DictionaryItem<T>& first, const DictionaryItem<T>& second)
+        {
+            return Strings::Compare(first.key, first.keySizeInBytes, second.key, second.keySizeInBytes);
+        }
+
+        // Items in rising key order, every one past the last key there is.
+        void AppendNewItems(const DictionaryItem<T>* items, uint32_t itemCount)
+        {
+            std::vector<DictionaryItem<T>*> added(itemCount);
+            for (uint32_t index = 0; index < itemCount; ++index)
+                added[index] = NewItem(items[index].key, items[index].keySizeInBytes, items[index].value);
+            SortedItemArray::InsertSorted(this->buffer, this->bufferSize, this->count, added.data(), itemCount,
+                                          [](const DictionaryItem<T>*, const DictionaryItem<T>*) { return false; });
+        }
+
         DictionaryItem<T>* NewItem(const char* key, int32_t keySizeInBytes, const T& value) const
         {
             const char* storedKey = key;

@@ -71,7 +71,8 @@ namespace BraxEngine
             copies[index] = {item->key, item->keySizeInBytes, copy};
             copyOf.emplace(item->value, copy);
         }
-        this->bones.AddAll(copies.data(), definitionBones.count);
+        // In the order of the definition's own dictionary: not compared again.
+        this->bones.AddAllSorted(copies.data(), definitionBones.count);
         // In the dictionary's order, so that every bone lists its children alike.
         for (uint32_t index = 0; index < definitionBones.count; ++index)
         {

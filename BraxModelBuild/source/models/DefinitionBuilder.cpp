@@ -23,7 +23,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -135,8 +134,21 @@ namespace BraxEngine
                     this->byNode.emplace(node, bone);
             }
 
-            // True the first time a name is asked about.
-            bool FirstRepeat(const std::string& name) { return this->repeatedNames.insert(name).second; }
+            // Where the search for a free number of a repeated name goes on:
+            // every number below it already names a node or a bone, and both
+            // stay while the definition is made, so searching from 2 again for
+            // each node of the name would only pass them again. first is true
+            // the first time a name is asked about.
+            struct Repeat
+            {
+                unsigned int& nextNumber;
+                bool first;
+            };
+            Repeat RepeatOf(const std::string& name)
+            {
+                auto found = this->repeats.emplace(name, 2u);
+                return {found.first->second, found.second};
+            }
 
             void MoveToDefinition()
             {
@@ -154,7 +166,7 @@ namespace BraxEngine
         private:
             std::map<std::string, Bone*, DictionaryOrder> byName;
             std::unordered_map<const aiNode*, Bone*> byNode;
-            std::set<std::string> repeatedNames;
+            std::unordered_map<std::string, unsigned int> repeats;
         };
 
         NewBones* newBones = nullptr;
@@ -198,14 +210,15 @@ namespace BraxEngine
             std::string name = NameOf(node->mName);
             if (FindNode(scene, name) == node)
                 return name;
+            NewBones::Repeat repeat = newBones->RepeatOf(name);
             std::string key;
-            for (unsigned int number = 2;; ++number)
+            for (;; ++repeat.nextNumber)
             {
-                key = name + "#" + std::to_string(number);
+                key = name + "#" + std::to_string(repeat.nextNumber);
                 if (FindNode(scene, key) == nullptr && newBones->Find(key) == nullptr)
                     break;
             }
-            if (newBones->FirstRepeat(name))
+            if (repeat.first)
                 PostError("ModelLibrary::ProcessNode() - More than one node is named %s: channels and bones of that "
                           "name move the first; the bone of another is named %s.",
                           name.c_str(), key.c_str());

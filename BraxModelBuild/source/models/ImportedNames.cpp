@@ -1,5 +1,7 @@
 #include "ImportedNames.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace BraxEngine
@@ -41,6 +43,25 @@ namespace BraxEngine
             }
             return length;
         }
+
+        // Past the run of ASCII other than NUL that starts at `at`, most
+        // names' every byte: 8 bytes at a time, then byte by byte.
+        std::size_t SkipASCII(const unsigned char* bytes, std::size_t at, std::size_t length)
+        {
+            const std::uint64_t ones = 0x0101010101010101u, highBits = 0x8080808080808080u;
+            while (length - at >= sizeof(std::uint64_t))
+            {
+                std::uint64_t word;
+                std::memcpy(&word, bytes + at, sizeof(word));
+                // Below 0x80 each, so a byte that subtracting 1 takes to 0x80 or more was a NUL.
+                if ((word & highBits) != 0 || ((word - ones) & highBits) != 0)
+                    break;
+                at += sizeof(word);
+            }
+            while (at < length && bytes[at] - 1u < 0x7Fu)
+                ++at;
+            return at;
+        }
     }
 
     std::string WellFormedName(const char* text, std::size_t length)
@@ -72,7 +93,7 @@ namespace BraxEngine
     bool IsWellFormedName(const char* text, std::size_t length)
     {
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-        for (std::size_t at = 0; at < length;)
+        for (std::size_t at = SkipASCII(bytes, 0, length); at < length; at = SkipASCII(bytes, at, length))
         {
             const std::size_t sequence = SequenceLength(bytes + at, length - at);
             if (sequence == 0)
@@ -85,5 +106,15 @@ namespace BraxEngine
     std::size_t WellFormedSequenceLength(const char* bytes, std::size_t left)
     {
         return SequenceLength(reinterpret_cast<const unsigned char*>(bytes), left);
+    }
+
+    int CompareNames(const char* first, std::size_t firstLength, const char* second, std::size_t secondLength)
+    {
+        const std::size_t shared = std::min(firstLength, secondLength);
+        // Bytes compare as unsigned, as the lead bytes of longer sequences must.
+        const int order = shared > 0 ? std::memcmp(first, second, shared) : 0;
+        if (order != 0)
+            return order < 0 ? -1 : 1;
+        return firstLength < secondLength ? -1 : (firstLength > secondLength ? 1 : 0);
     }
 }

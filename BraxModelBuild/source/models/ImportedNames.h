@@ -22,4 +22,9 @@ namespace BraxEngine
     // The length of the well-formed UTF-8 sequence without a NUL that starts
     // the bytes (left > 0 of them), or 0 when they start with none.
     std::size_t WellFormedSequenceLength(const char* bytes, std::size_t left);
+
+    // -1, 0 or 1 as the first name sorts before, with or after the second,
+    // by their bytes. For well-formed names this is the dictionary's order,
+    // code point by code point, without decoding a character.
+    int CompareNames(const char* first, std::size_t firstLength, const char* second, std::size_t secondLength);
 }

@@ -6,7 +6,6 @@
 #include "models/FormatText.h"
 #include "models/ImportedNames.h"
 
-#include <BraxCore/Strings.h>
 #include <BraxEngine/Bone.h>
 #include <BraxEngine/VertexArray.h>
 
@@ -204,8 +203,9 @@ namespace BraxEngine
                         return false;
                     if (read.nameLength > static_cast<uint32_t>(INT32_MAX))
                         return Fail(FormatText("bone %u has a name of %u bytes.", index, read.nameLength));
-                    // Names are compared as the dictionary does, which is byte for
-                    // byte only for the form the import gives every name.
+                    // Only the form the import gives every name: the order
+                    // check below compares names by their bytes, which is the
+                    // dictionary's order for that form alone.
                     if (!IsWellFormedName(read.name, read.nameLength))
                         return Fail(FormatText("bone %u has a name that is not well-formed UTF-8 or holds a NUL.",
                                                index));
@@ -224,7 +224,8 @@ namespace BraxEngine
                 }
 
                 // The bones go into the dictionary at once, in their name
-                // order: each name is compared with the next one only.
+                // order, checked here: each name is compared with the next one
+                // only, and once.
                 bool Bones()
                 {
                     uint32_t count = 0;
@@ -249,8 +250,7 @@ namespace BraxEngine
                         if (place == 0)
                             continue;
                         const ReadBone& before = bones[byPlace[place - 1]];
-                        const int order = BraxCore::Strings::Compare(before.name, static_cast<int32_t>(before.nameLength),
-                                                                     read.name, static_cast<int32_t>(read.nameLength));
+                        const int order = CompareNames(before.name, before.nameLength, read.name, read.nameLength);
                         if (order == 0)
                             return Fail(FormatText("bones %u and %u have one name.", byPlace[place - 1], byPlace[place]));
                         if (order > 0)
@@ -258,7 +258,7 @@ namespace BraxEngine
                                                    "before that of bone %u at place %u.",
                                                    byPlace[place], place, byPlace[place - 1], place - 1));
                     }
-                    this->definition->bones.AddAll(items.data(), count);
+                    this->definition->bones.AddAllSorted(items.data(), count);
                     this->table.reserve(count);
                     for (ReadBone& read : bones)
                         this->table.push_back(read.bone.release());
