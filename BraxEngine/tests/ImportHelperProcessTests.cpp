@@ -412,8 +412,11 @@ TEST_F(ImportHelperProcessTest, ABoundLoweredByAnInheritedHardLimitIsTheOneNamed
     const Case cases[] = {
         {"address space", RLIMIT_AS, 400ull << 20, ColladaShapes::SkinsOfWeightCounts(1, 268435456),
          "The import passed its bound of 400 MB of memory for "},
-        // RLIMIT_CPU counts whole seconds: the timer is set a second short of it.
-        {"processor time", RLIMIT_CPU, 2, ColladaShapes::OneChannelOfManyKeys(80000),
+        // RLIMIT_CPU counts whole seconds: the timer is set a second short of
+        // it. The importer follows the skin's source round for ever, its
+        // memory unchanged, so only the processor bound can end it.
+        {"processor time", RLIMIT_CPU, 2,
+         EditedModel({"", {{"<skin source=\"#Column-mesh\">", "<skin source=\"#Column-skin\">"}}}),
          "The import passed its bound of 1.00 s of processor time for "},
     };
     for (const Case& c : cases)
