@@ -52,8 +52,9 @@ namespace
         // Asks for its memory within a quarter of its processor time.
         MemoryBound,
         // A shape whose time and memory grow together: which bound it meets
-        // first follows from the machine's speed, and either ends it. It
-        // costs four times one of them, so that one of them ends it anywhere.
+        // first follows from the machine's speed, and either ends it. Its
+        // memory alone comes to four times its bound, so that on any machine
+        // one of them ends it.
         EitherBound,
         Signal,
         // The importer reads past an array far enough that what lies there
@@ -590,8 +591,8 @@ TEST_F(ModelLibraryTest, CostlySkinsAndGeometryEndAtABoundOfTheirImport)
         Document("40 skins giving one vertex 4194304 weights", SkinsOfOneVertexCount(40, 4194304, false), ByEitherBound()),
         Document("the skinned model with 60 skins counting 8388608 vertices", SkinnedModelWithWeightCounts(60, 8388608),
                  ByEitherBound()),
-        // Sized at once past any bound a small file gets.
-        Document("a skin counting 268435456 vertices without weights", SkinsOfWeightCounts(1, 268435456), ByMemory()),
+        // Sized at once past any bound a small file gets: 8 GB in one request.
+        Document("a skin counting 1073741824 vertices without weights", SkinsOfWeightCounts(1, 1073741824), ByMemory()),
         Document("a geometry of 5000 triangles bound 3000 times", GeometryBoundManyTimes(3000, 5000), ByEitherBound()),
         Document("4000 TEXCOORD inputs sharing an offset on 20000 triangles", TexCoordInputsSharingAnOffset(4000, 20000),
                  ByEitherBound()),
