@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -39,11 +40,22 @@ using namespace ColladaShapes;
 
 namespace
 {
+    // A row that ends at a bound costs at least four times that bound (with
+    // the bound raised far enough to see it, BraxModelImportCost), and a row
+    // that loads stays within a quarter of both: a machine four times quicker
+    // or slower gives the same verdict.
     enum class Ending
     {
         Loaded,
+        // Spends its processor time with its memory well within its bound.
         TimeBound,
+        // Asks for its memory within a quarter of its processor time.
         MemoryBound,
+        // A shape whose time and memory grow together: which bound it meets
+        // first follows from the machine's speed, and either ends it. Its
+        // memory alone comes to four times its bound, so that on any machine
+        // one of them ends it.
+        EitherBound,
         Signal,
         // The importer reads past an array far enough that what lies there
         // decides everything: it may fault, allocate past a bound, report an
@@ -66,6 +78,7 @@ namespace
     Outcome Loaded(uint32_t meshes = 0) { return {Ending::Loaded, "", meshes}; }
     Outcome ByTime() { return {Ending::TimeBound, "", 0}; }
     Outcome ByMemory() { return {Ending::MemoryBound, "", 0}; }
+    Outcome ByEitherBound() { return {Ending::EitherBound, "", 0}; }
     Outcome BySegmentationFault() { return {Ending::Signal, "11 (SIGSEGV)", 0}; }
     Outcome ByAbort() { return {Ending::Signal, "6 (SIGABRT)", 0}; }
     Outcome ByReason(const char* text) { return {Ending::Reason, text, 0}; }
@@ -187,6 +200,22 @@ namespace
         return {name, "", entries, outcome};
     }
 
+    // With BRAX_KEEP_CRAFTED_FILES naming a folder, a copy of each file goes
+    // there under its row's name, for BraxModelImportCost to measure what it
+    // costs the worker (with --counted-at-most where the row counts it so).
+    void KeepForMeasuring(const CraftedFile& file, const std::string& path, const std::string& extension)
+    {
+        const char* folder = std::getenv("BRAX_KEEP_CRAFTED_FILES");
+        if (folder == nullptr)
+            return;
+        std::string name = file.name;
+        std::replace(name.begin(), name.end(), '/', '_');
+        if (file.countedAtMost > 0)
+            name += " (counted at most " + std::to_string(file.countedAtMost) + ")";
+        std::ofstream(std::string(folder) + "/" + name + extension, std::ios::binary)
+            << std::ifstream(path, std::ios::binary).rdbuf();
+    }
+
     // Writes the file under a name of its own, loads it and compares what
     // came of it with the expected outcome; nothing of it is kept.
     void ExpectOutcome(const CraftedFile& file, int index)
@@ -203,6 +232,7 @@ namespace
         {
             std::ofstream(path, std::ios::binary) << file.document;
         }
+        KeepForMeasuring(file, path, extension);
         struct stat status;
         ASSERT_EQ(0, stat(path.c_str(), &status));
         const uint64_t size = static_cast<uint64_t>(status.st_size);
@@ -217,9 +247,10 @@ namespace
         const uint64_t counted =
             file.countedAtMost > 0 ? std::min(unpackedCounted, file.countedAtMost) : unpackedCounted;
 
-        // A refusal by the processor bound must not turn into a timeout on
-        // a busy machine, where the worker gets a fraction of a processor.
-        if (file.outcome.ending == Ending::TimeBound || file.outcome.ending == Ending::AnyRefusalOrLoadedInRange)
+        // A refusal by a bound must not turn into a timeout on a busy
+        // machine, where the worker gets a fraction of a processor.
+        if (file.outcome.ending == Ending::TimeBound || file.outcome.ending == Ending::MemoryBound ||
+            file.outcome.ending == Ending::EitherBound || file.outcome.ending == Ending::AnyRefusalOrLoadedInRange)
             ImportHelper::SetWallClock(20 * ImportBounds::ProcessorMicroseconds(counted) / 1000 + 60000);
         std::string printed;
         std::unique_ptr<Model> model = LoadPrinting(path, printed);
@@ -246,15 +277,16 @@ namespace
             switch (expected.ending)
             {
             case Ending::TimeBound:
-                // A shape that spends its time allocating may reach its memory
-                // bound first on a slower or busier machine: either bound ends it.
+                EXPECT_EQ(TimeBoundReason(size, unpackedCounted, counted), reason);
+                break;
+            case Ending::MemoryBound:
+                EXPECT_EQ(MemoryBoundReason(size, unpackedCounted, counted), reason);
+                break;
+            case Ending::EitherBound:
                 if (reason != MemoryBoundReason(size, unpackedCounted, counted))
                 {
                     EXPECT_EQ(TimeBoundReason(size, unpackedCounted, counted), reason);
                 }
-                break;
-            case Ending::MemoryBound:
-                EXPECT_EQ(MemoryBoundReason(size, unpackedCounted, counted), reason);
                 break;
             case Ending::AnyRefusalOrLoadedInRange:
                 EXPECT_TRUE(IsHarmlessRefusal(reason, TimeBoundReason(size, unpackedCounted, counted),
@@ -447,8 +479,9 @@ TEST_F(ModelLibraryTest, CraftedFilesEndAsTheImporterTakesThem)
                ByAbort()),
         // Elements the importer's reader and scene building assert or loop on.
         Edited({"a <skew>", {{markerGeometry, std::string("<skew>45 1 0 0 0 1 0</skew>") + markerGeometry}}}, ByAbort()),
+        // Loops and allocates without end.
         Edited({"a decimal point among a primitive's indices", {{"<p>0 1 2 2 3 0 4 5 6 6 7 4 8", "<p>0 1.5 2 2 3 0 4 5 6 6 7 4 8"}}},
-               ByTime()),
+               ByEitherBound()),
         Edited({"triangles without their <p>",
                 {{"<triangles count=\"24\">", "<triangles count=\"24\"></triangles><triangles count=\"0\">"}}},
                ByAbort()),
@@ -548,20 +581,21 @@ TEST_F(ModelLibraryTest, CraftedArchivesEndAsTheImporterTakesThem)
 
 // Small files, valid enough that the importer would spend gigabytes or
 // minutes on them: each runs into a bound of its import, which the message
-// names with the file's size.
+// names with the file's size. They allocate as they go, so a quick machine
+// meets the memory bound first and a slow one the processor bound.
 TEST_F(ModelLibraryTest, CostlySkinsAndGeometryEndAtABoundOfTheirImport)
 {
     const std::vector<CraftedFile> files = {
-        Document("40 skins counting 8388608 vertices without weights", SkinsOfWeightCounts(40, 8388608), ByTime()),
-        Document("40 skins of 2000000 joint names after a form feed", SkinsOfFormFeedNames(40, 2000000), ByTime()),
-        Document("40 skins giving one vertex 4194304 weights", SkinsOfOneVertexCount(40, 4194304, false), ByTime()),
-        Document("the skinned model with 30 skins counting 8388608 vertices", SkinnedModelWithWeightCounts(30, 8388608),
-                 ByTime()),
-        // Sized at once past any bound a small file gets.
-        Document("a skin counting 268435456 vertices without weights", SkinsOfWeightCounts(1, 268435456), ByMemory()),
-        Document("a geometry of 5000 triangles bound 1000 times", GeometryBoundManyTimes(1000, 5000), ByTime()),
-        Document("2000 TEXCOORD inputs sharing an offset on 20000 triangles", TexCoordInputsSharingAnOffset(2000, 20000),
-                 ByTime()),
+        Document("60 skins counting 8388608 vertices without weights", SkinsOfWeightCounts(60, 8388608), ByEitherBound()),
+        Document("60 skins of 2000000 joint names after a form feed", SkinsOfFormFeedNames(60, 2000000), ByEitherBound()),
+        Document("40 skins giving one vertex 4194304 weights", SkinsOfOneVertexCount(40, 4194304, false), ByEitherBound()),
+        Document("the skinned model with 60 skins counting 8388608 vertices", SkinnedModelWithWeightCounts(60, 8388608),
+                 ByEitherBound()),
+        // Sized at once past any bound a small file gets: 8 GB in one request.
+        Document("a skin counting 1073741824 vertices without weights", SkinsOfWeightCounts(1, 1073741824), ByMemory()),
+        Document("a geometry of 5000 triangles bound 3000 times", GeometryBoundManyTimes(3000, 5000), ByEitherBound()),
+        Document("4000 TEXCOORD inputs sharing an offset on 20000 triangles", TexCoordInputsSharingAnOffset(4000, 20000),
+                 ByEitherBound()),
     };
     ExpectOutcomes(files);
 }
@@ -569,17 +603,20 @@ TEST_F(ModelLibraryTest, CostlySkinsAndGeometryEndAtABoundOfTheirImport)
 TEST_F(ModelLibraryTest, CostlyAnimationsArchivesAndInstancesEndAtABoundOfTheirImport)
 {
     const std::vector<CraftedFile> files = {
-        // The bounds count the entries as the archive's directory sizes them.
-        Archive("8 images naming one entry of 64 MB", ImagesOfZeros(8, 64), ByTime()),
-        Document("a channel of 80000 keys", OneChannelOfManyKeys(80000), ByTime()),
-        Document("400 channels sharing a source of 10000 keys", ChannelsSharingASource(400, 10000), ByTime()),
+        // The bounds count the entries as the archive's directory sizes them;
+        // the importer holds each image's copy of the entry.
+        Archive("48 images naming one entry of 64 MB", ImagesOfZeros(48, 64), ByEitherBound()),
+        // The cost of these grows with the square of their size, their
+        // memory with their size: counted as small files, they pass their
+        // processor bound many times over with little memory, where at the
+        // bounds of their own megabytes they would load on a quick machine.
+        CountedAtMost(Document("a channel of 200000 keys", OneChannelOfManyKeys(200000), ByTime()), 64u << 10),
+        Document("800 channels sharing a source of 10000 keys", ChannelsSharingASource(800, 10000), ByTime()),
         // The importer matches every animated node against every node.
-        // Its cost grows with the square of its size: at the bounds of its
-        // own 7 MB it may load on a quick machine.
-        CountedAtMost(Document("20000 flat nodes and 4 animations", FlatNodesAndAnimations(20000, 4), ByTime()),
-                      1u << 20),
+        CountedAtMost(Document("30000 flat nodes and 4 animations", FlatNodesAndAnimations(30000, 4), ByTime()),
+                      64u << 10),
         Edited({"40 library nodes each instancing the next twice", {{scenes, InstanceChain(40, 2) + scenes}, {markerGeometry, chainStart}}},
-               ByTime()),
+               ByEitherBound()),
     };
     ExpectOutcomes(files);
 }
@@ -606,7 +643,7 @@ TEST_F(ModelLibraryTest, CostlyShapesAtTheSizesOfRealModelsLoad)
 TEST_F(ModelLibraryTest, AShapePastItsBoundIsRefusedAndTheSameShapeWithinItLoads)
 {
     const std::vector<CraftedFile> files = {
-        Document("100 lights in a node built 10,000 times", LightsInANodeBuiltManyTimes(100, 5), ByTime()),
+        Document("100 lights in a node built 100,000 times", LightsInANodeBuiltManyTimes(100, 6), ByEitherBound()),
         Document("100 lights in a node built 100 times", LightsInANodeBuiltManyTimes(100, 3), Loaded(1)),
     };
     ExpectOutcomes(files);

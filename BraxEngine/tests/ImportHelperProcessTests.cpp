@@ -333,12 +333,22 @@ TEST_F(ImportHelperProcessTest, TheHelperAndItsWorkerHoldOnlyTheirOwnDescriptors
 
     const ProcessTable::Entry helper = StartedHelper();
     std::vector<ProcessTable::Entry> workers;
-    // The next worker is forked once the last one's result is relayed.
-    ProcessTable::Within(30, [&] {
+    // The next worker is forked once the last one's result is relayed. Each
+    // closes what is not its own between the fork and its wait for the next
+    // request: the helper on its socket, the worker on its request pipe.
+    const bool settled = ProcessTable::Within(120, [&] {
         workers = ProcessTable::ChildrenOf(helper.process, helperName);
-        return !workers.empty();
+        if (workers.size() != 1 || ProcessTable::WaitsToReadFrom(helper.process) != 3)
+            return false;
+        const int request = ProcessTable::WaitsToReadFrom(workers.front().process);
+        for (const auto& [number, target] : ProcessTable::Descriptors(workers.front().process))
+        {
+            if (number == request)
+                return target.rfind("pipe:[", 0) == 0;
+        }
+        return false;
     });
-    ASSERT_EQ(1u, workers.size());
+    ASSERT_TRUE(settled) << "the helper and one worker, each waiting for its next request";
 
     std::vector<std::set<std::string>> pipesOf;
     for (const ProcessTable::Entry& process : {helper, workers.front()})
@@ -402,8 +412,11 @@ TEST_F(ImportHelperProcessTest, ABoundLoweredByAnInheritedHardLimitIsTheOneNamed
     const Case cases[] = {
         {"address space", RLIMIT_AS, 400ull << 20, ColladaShapes::SkinsOfWeightCounts(1, 268435456),
          "The import passed its bound of 400 MB of memory for "},
-        // RLIMIT_CPU counts whole seconds: the timer is set a second short of it.
-        {"processor time", RLIMIT_CPU, 2, ColladaShapes::OneChannelOfManyKeys(80000),
+        // RLIMIT_CPU counts whole seconds: the timer is set a second short of
+        // it. The importer follows the skin's source round for ever, its
+        // memory unchanged, so only the processor bound can end it.
+        {"processor time", RLIMIT_CPU, 2,
+         EditedModel({"", {{"<skin source=\"#Column-mesh\">", "<skin source=\"#Column-skin\">"}}}),
          "The import passed its bound of 1.00 s of processor time for "},
     };
     for (const Case& c : cases)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -88,6 +89,17 @@ namespace ProcessTable
     inline bool WaitsToOpenAPipe(pid_t process)
     {
         return ReadOf(process, "wchan") == "wait_for_partner";
+    }
+
+    // The descriptor on which the process waits in read(), or -1 when it
+    // waits elsewhere or runs.
+    inline int WaitsToReadFrom(pid_t process)
+    {
+        long number = -1;
+        unsigned long descriptor = 0;
+        if (std::sscanf(ReadOf(process, "syscall").c_str(), "%ld %lx", &number, &descriptor) != 2 || number != SYS_read)
+            return -1;
+        return static_cast<int>(descriptor);
     }
 
     // Polls until the condition holds or the seconds have passed; what it
