@@ -309,6 +309,16 @@ TEST_F(ModelLibraryTest, TheReaderRefusesWhatTheWriterWouldNotWrite)
         // and names are checked in order by their bytes.
         {"a name with an overlong spelling", [](Shape& shape) { shape.secondName = "Kne\xC1\xA5"; }, 0,
          "bone 1 has a name that is not well-formed UTF-8 or holds a NUL."},
+        // The build doubles a backslash and writes only bytes it cannot
+        // keep as escapes.
+        {"a lone backslash", [](Shape& shape) { shape.secondName = "Kn\\ee"; }, 0,
+         "bone 1 has a name that is not in the form the import gives names."},
+        {"a letter spelled as an escape", [](Shape& shape) { shape.secondName = "Kne\\x65"; }, 0,
+         "bone 1 has a name that is not in the form the import gives names."},
+        {"an escape of lower-case digits", [](Shape& shape) { shape.secondName = "Knee\\xf8"; }, 0,
+         "bone 1 has a name that is not in the form the import gives names."},
+        {"a cut escape", [](Shape& shape) { shape.secondName = "Knee\\xF"; }, 0,
+         "bone 1 has a name that is not in the form the import gives names."},
         {"names out of their places' order", [](Shape& shape) { shape.secondName = "Ankle"; }, 0,
          "bone 1 takes place 1 in the name order, but its name sorts before that of bone 0 at place 0."},
         {"an index past its vertices", [](Shape& shape) { shape.lastIndex = 3; }, 0,
@@ -449,7 +459,9 @@ TEST_F(ModelLibraryTest, TheReaderTakesOnlyTheMeshesTheBuildMakes)
         SCOPED_TRACE(row.what);
         const std::vector<char> bytes = OneMesh(row.layout, row.usage, row.indexCount);
         if (row.size != 0)
+        {
             EXPECT_EQ(row.size, bytes.size());
+        }
         std::string error;
         if (row.message == nullptr)
         {

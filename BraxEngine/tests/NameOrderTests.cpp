@@ -122,6 +122,9 @@ TEST(NameOrder, EveryNameTheBuildGivesIsOrderedByItsBytes)
     {
         const std::string shared = bytes(random() % 12);
         const std::string first = shared + bytes(random() % 6), second = shared + bytes(random() % 6);
-        ExpectSameOrder(WellFormedName(first.data(), first.size()), WellFormedName(second.data(), second.size()));
+        const std::string firstName = WellFormedName(first.data(), first.size());
+        const std::string secondName = WellFormedName(second.data(), second.size());
+        ASSERT_TRUE(IsNameForm(firstName.data(), firstName.size())) << first;
+        ExpectSameOrder(firstName, secondName);
     }
 }

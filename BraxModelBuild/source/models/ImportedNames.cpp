@@ -44,6 +44,16 @@ namespace BraxEngine
             return length;
         }
 
+        // The value of a digit as the escapes write it, or -1.
+        int UpperHexDigit(char digit)
+        {
+            if (digit >= '0' && digit <= '9')
+                return digit - '0';
+            if (digit >= 'A' && digit <= 'F')
+                return digit - 'A' + 10;
+            return -1;
+        }
+
         // Past the run of ASCII other than NUL that starts at `at`, most
         // names' every byte: 8 bytes at a time, then byte by byte.
         std::size_t SkipASCII(const unsigned char* bytes, std::size_t at, std::size_t length)
@@ -101,6 +111,38 @@ namespace BraxEngine
             at += sequence;
         }
         return true;
+    }
+
+    bool IsNameForm(const char* text, std::size_t length)
+    {
+        if (!IsWellFormedName(text, length))
+            return false;
+        if (std::memchr(text, escape, length) == nullptr)
+            return true;
+        // The bytes the escapes stand for, whose form must be the text again.
+        std::string bytes;
+        bytes.reserve(length);
+        for (std::size_t at = 0; at < length;)
+        {
+            if (text[at] != escape)
+            {
+                bytes += text[at++];
+                continue;
+            }
+            if (at + 1 < length && text[at + 1] == escape)
+            {
+                bytes += escape;
+                at += 2;
+                continue;
+            }
+            const int high = at + 3 < length && text[at + 1] == 'x' ? UpperHexDigit(text[at + 2]) : -1;
+            const int low = high >= 0 ? UpperHexDigit(text[at + 3]) : -1;
+            if (low < 0)
+                return false;
+            bytes += static_cast<char>(high * 16 + low);
+            at += 4;
+        }
+        return WellFormedName(bytes.data(), bytes.size()).compare(0, std::string::npos, text, length) == 0;
     }
 
     std::size_t WellFormedSequenceLength(const char* bytes, std::size_t left)

@@ -19,6 +19,12 @@ namespace BraxEngine
     // dictionary compares byte for byte.
     bool IsWellFormedName(const char* bytes, std::size_t length);
 
+    // Whether the bytes are a name as WellFormedName gives it: well-formed,
+    // and every backslash the start of an escape it writes, of a byte that
+    // it writes escaped. A name it never gives, such as a lone backslash or
+    // a letter spelled as an escape, could pass in a log for another name.
+    bool IsNameForm(const char* bytes, std::size_t length);
+
     // The length of the well-formed UTF-8 sequence without a NUL that starts
     // the bytes (left > 0 of them), or 0 when they start with none.
     std::size_t WellFormedSequenceLength(const char* bytes, std::size_t left);

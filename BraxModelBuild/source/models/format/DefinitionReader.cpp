@@ -209,6 +209,11 @@ namespace BraxEngine
                     if (!IsWellFormedName(read.name, read.nameLength))
                         return Fail(FormatText("bone %u has a name that is not well-formed UTF-8 or holds a NUL.",
                                                index));
+                    // The log quotes names as they are: one the import never
+                    // gives could pass there for another.
+                    if (!IsNameForm(read.name, read.nameLength))
+                        return Fail(FormatText("bone %u has a name that is not in the form the import gives names.",
+                                               index));
                     BraxEngine::Bone& bone = *read.bone;
                     float values[boneFloats];
                     if (!Floats(values, boneFloats))
