@@ -47,17 +47,6 @@ namespace
          "\xE6\x89\x8B\xF0\x9F\xA6\xB4"},
     };
 
-    aiNodeAnim* Channel(const std::string& node)
-    {
-        aiNodeAnim* channel = new aiNodeAnim();
-        channel->mNodeName = aiString(node);
-        channel->mNumPositionKeys = channel->mNumRotationKeys = channel->mNumScalingKeys = 2;
-        channel->mPositionKeys = new aiVectorKey[2]{{0.0, aiVector3D(0, 0, 0)}, {1.0, aiVector3D(1, 0, 0)}};
-        channel->mRotationKeys = new aiQuatKey[2]{{0.0, aiQuaternion()}, {1.0, aiQuaternion()}};
-        channel->mScalingKeys = new aiVectorKey[2]{{0.0, aiVector3D(1, 1, 1)}, {1.0, aiVector3D(1, 1, 1)}};
-        return channel;
-    }
-
     // Root > outer > inner; a strip of three vertices whose bones name the
     // two nodes in the order given, the first weighting vertex 0 and the
     // second vertices 1 and 2; a channel of the inner node.
@@ -86,7 +75,7 @@ namespace
         animation->mDuration = 1.0;
         animation->mTicksPerSecond = 1.0;
         animation->mNumChannels = 1;
-        animation->mChannels = new aiNodeAnim*[1]{Channel(names.inner)};
+        animation->mChannels = new aiNodeAnim*[1]{SceneShapes::Channel(names.inner)};
         scene->mNumAnimations = 1;
         scene->mAnimations = new aiAnimation*[1]{animation};
         return scene;

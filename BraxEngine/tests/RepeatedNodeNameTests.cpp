@@ -24,17 +24,6 @@ using namespace BraxEngine;
 
 namespace
 {
-    aiNodeAnim* Channel(const std::string& node)
-    {
-        aiNodeAnim* channel = new aiNodeAnim();
-        channel->mNodeName = aiString(node);
-        channel->mNumPositionKeys = channel->mNumRotationKeys = channel->mNumScalingKeys = 2;
-        channel->mPositionKeys = new aiVectorKey[2]{{0.0, aiVector3D(0, 0, 0)}, {1.0, aiVector3D(1, 0, 0)}};
-        channel->mRotationKeys = new aiQuatKey[2]{{0.0, aiQuaternion()}, {1.0, aiQuaternion()}};
-        channel->mScalingKeys = new aiVectorKey[2]{{0.0, aiVector3D(1, 1, 1)}, {1.0, aiVector3D(1, 1, 1)}};
-        return channel;
-    }
-
     // A scene of no mesh whose one animation has a channel for each leaf
     // named, in the order given: the bones are made as the channels find
     // their nodes.
@@ -48,7 +37,7 @@ namespace
         animation->mNumChannels = static_cast<unsigned int>(animated.size());
         animation->mChannels = new aiNodeAnim*[animated.size()];
         for (size_t index = 0; index < animated.size(); ++index)
-            animation->mChannels[index] = Channel(animated[index]);
+            animation->mChannels[index] = SceneShapes::Channel(animated[index]);
         scene->mNumAnimations = 1;
         scene->mAnimations = new aiAnimation*[1]{animation};
         return scene;

@@ -82,6 +82,18 @@ namespace SceneShapes
         return Node(name, std::vector<unsigned int>(times, 0));
     }
 
+    // A channel of the node that moves it one unit along x in its one second.
+    inline aiNodeAnim* Channel(const std::string& node)
+    {
+        aiNodeAnim* channel = new aiNodeAnim();
+        channel->mNodeName = aiString(node);
+        channel->mNumPositionKeys = channel->mNumRotationKeys = channel->mNumScalingKeys = 2;
+        channel->mPositionKeys = new aiVectorKey[2]{{0.0, aiVector3D(0, 0, 0)}, {1.0, aiVector3D(1, 0, 0)}};
+        channel->mRotationKeys = new aiQuatKey[2]{{0.0, aiQuaternion()}, {1.0, aiQuaternion()}};
+        channel->mScalingKeys = new aiVectorKey[2]{{0.0, aiVector3D(1, 1, 1)}, {1.0, aiVector3D(1, 1, 1)}};
+        return channel;
+    }
+
     // Levels of nodes, `fanOut` children each; the leaves name mesh 0.
     inline aiNode* Tree(const std::string& name, int levels, int fanOut)
     {
