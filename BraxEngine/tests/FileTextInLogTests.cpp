@@ -174,13 +174,7 @@ TEST_F(ModelLibraryTest, ABoneOfALongNamePosedPastFloatsIsLoggedOnOneCutLine)
     ASSERT_NE(nullptr, model) << printed;
     EXPECT_EQ("", printed);
     ASSERT_EQ(2u, model->animation.keyFrames.count);
-    AnimationSequence sequence;
-    sequence.AddFrame(0, 1, 0.0, false);
-    model->animation.Play(sequence);
-    testing::internal::CaptureStdout();
-    model->Update(0.5);
-    model->Update(0.25);
-    printed = testing::internal::GetCapturedStdout();
+    printed = PrintedPlayingFirstInterval(*model);
     EXPECT_EQ(1, std::count(printed.begin(), printed.end(), '\n')) << printed;
     EXPECT_LE(printed.size(), 1025u);
     EXPECT_TRUE(IsWellFormedName(printed.data(), printed.size()));

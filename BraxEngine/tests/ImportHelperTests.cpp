@@ -1,5 +1,6 @@
 #include "ColladaTestEdits.h"
 #include "ImportReasons.h"
+#include "ModelTestSupport.h"
 #include "TestPNG.h"
 
 #include "TestZip.h"
@@ -480,13 +481,7 @@ TEST_F(ImportHelperTest, ABoneOfAMegabyteNamePosedPastFloatsIsLoggedOnOneCutLine
         std::unique_ptr<Model> model = LoadPrinting(path, printed);
         ASSERT_NE(nullptr, model) << printed.substr(0, 2000);
         EXPECT_EQ("", printed);
-        AnimationSequence sequence;
-        sequence.AddFrame(0, 1, 0.0, false);
-        model->animation.Play(sequence);
-        testing::internal::CaptureStdout();
-        model->Update(0.5);
-        model->Update(0.25);
-        printed = testing::internal::GetCapturedStdout();
+        printed = PrintedPlayingFirstInterval(*model);
         EXPECT_EQ(1, std::count(printed.begin(), printed.end(), '\n')) << printed.substr(0, 2000);
         EXPECT_LE(printed.size(), 1025u);
         EXPECT_EQ(0u, printed.rfind("Model::Update() - Bone Tail\t\\n\\r Tail\t\\n\\r ", 0)) << printed.substr(0, 200);

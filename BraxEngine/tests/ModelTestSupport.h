@@ -1,6 +1,8 @@
 #pragma once
 
+#include <BraxEngine/AnimationSequence.h>
 #include <BraxEngine/GarbageCollector.h>
+#include <BraxEngine/Model.h>
 #include <BraxEngine/ModelLibrary.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,19 @@ inline std::vector<std::string> DataModelFiles()
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// What the model prints on standard output while it plays from key frame 0
+// to 1 through two updates: what the pose of its bones makes it report.
+inline std::string PrintedPlayingFirstInterval(BraxEngine::Model& model)
+{
+    BraxEngine::AnimationSequence sequence;
+    sequence.AddFrame(0, 1, 0.0, false);
+    model.animation.Play(sequence);
+    testing::internal::CaptureStdout();
+    model.Update(0.5);
+    model.Update(0.25);
+    return testing::internal::GetCapturedStdout();
 }
 
 // Every test starts and ends with an empty model library and collector.

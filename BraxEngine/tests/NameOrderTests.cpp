@@ -124,7 +124,7 @@ TEST(NameOrder, EveryNameTheBuildGivesIsOrderedByItsBytes)
         const std::string first = shared + bytes(random() % 6), second = shared + bytes(random() % 6);
         const std::string firstName = WellFormedName(first.data(), first.size());
         const std::string secondName = WellFormedName(second.data(), second.size());
-        ASSERT_TRUE(IsNameForm(firstName.data(), firstName.size())) << first;
         ExpectSameOrder(firstName, secondName);
+        ASSERT_TRUE(IsNameForm(firstName.data(), firstName.size())) << first;
     }
 }

@@ -39,10 +39,6 @@ namespace BraxEngine
 
         glm::quat ToQuat(const aiQuaternion& q) { return glm::quat(q.w, q.x, q.y, q.z); }
 
-        // Every name of the file is matched, and keys its bone, in this form
-        // only, so that names that differ in any byte stay apart.
-        std::string NameOf(const aiString& name) { return WellFormedName(name.data, name.length); }
-
         // The first node of each name, depth-first from the root, a node
         // before its children and children in order: searching the tree for
         // every bone and channel would cost nodes × bones.

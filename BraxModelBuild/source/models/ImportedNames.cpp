@@ -1,5 +1,7 @@
 #include "ImportedNames.h"
 
+#include <assimp/types.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -100,6 +102,11 @@ namespace BraxEngine
         return name;
     }
 
+    std::string NameOf(const aiString& name)
+    {
+        return WellFormedName(name.data, name.length);
+    }
+
     bool IsWellFormedName(const char* text, std::size_t length)
     {
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
@@ -115,8 +122,6 @@ namespace BraxEngine
 
     bool IsNameForm(const char* text, std::size_t length)
     {
-        if (!IsWellFormedName(text, length))
-            return false;
         if (std::memchr(text, escape, length) == nullptr)
             return true;
         // The bytes the escapes stand for, whose form must be the text again.

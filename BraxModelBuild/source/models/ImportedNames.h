@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+struct aiString;
+
 namespace BraxEngine
 {
     // A bone is keyed by its name in a dictionary that reads names as UTF-8
@@ -15,14 +17,20 @@ namespace BraxEngine
     // share a form.
     std::string WellFormedName(const char* bytes, std::size_t length);
 
+    // A name of the importer's in that form: every name of the file is
+    // matched, keys its bone and is quoted in messages in this form only, so
+    // that names that differ in any byte stay apart.
+    std::string NameOf(const aiString& name);
+
     // Whether the bytes are well-formed UTF-8 without a NUL: a name that the
     // dictionary compares byte for byte.
     bool IsWellFormedName(const char* bytes, std::size_t length);
 
-    // Whether the bytes are a name as WellFormedName gives it: well-formed,
-    // and every backslash the start of an escape it writes, of a byte that
-    // it writes escaped. A name it never gives, such as a lone backslash or
-    // a letter spelled as an escape, could pass in a log for another name.
+    // Whether a well-formed name (IsWellFormedName) is as WellFormedName
+    // gives it: every backslash the start of an escape it writes, of a byte
+    // that it writes escaped. A name it never gives, such as a lone
+    // backslash or a letter spelled as an escape, could pass in a log for
+    // another name.
     bool IsNameForm(const char* bytes, std::size_t length);
 
     // The length of the well-formed UTF-8 sequence without a NUL that starts

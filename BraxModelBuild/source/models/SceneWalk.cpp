@@ -14,10 +14,6 @@ namespace BraxEngine
 {
     namespace
     {
-        // Names are quoted in the form that keys their bones, which any
-        // reader can tell apart.
-        std::string NameOf(const aiString& name) { return WellFormedName(name.data, name.length); }
-
         // A mesh without the array has nothing in it that is not finite.
         bool AbsentOrFinite(const aiVector3D* vectors, unsigned int count)
         {
