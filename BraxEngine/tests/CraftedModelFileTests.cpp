@@ -1,6 +1,7 @@
 #include "ColladaShapes.h"
 #include "ColladaTestEdits.h"
 #include "ImportReasons.h"
+#include "SceneShapes.h"
 #include "TestZip.h"
 
 #include "models/import/ChildImport.h"
@@ -673,13 +674,7 @@ TEST_F(ModelLibraryTest, FortyThousandAnimatedNodesLoadWithABoneForEach)
         std::snprintf(name, sizeof(name), "N%05u", index);
         root->mChildren[index] = new aiNode(name);
         root->mChildren[index]->mParent = root;
-        aiNodeAnim* channel = new aiNodeAnim();
-        channel->mNodeName = aiString(name);
-        channel->mNumPositionKeys = channel->mNumRotationKeys = channel->mNumScalingKeys = 2;
-        channel->mPositionKeys = new aiVectorKey[2]{{0.0, aiVector3D(0, 0, 0)}, {1.0, aiVector3D(1, 0, 0)}};
-        channel->mRotationKeys = new aiQuatKey[2]{{0.0, aiQuaternion()}, {1.0, aiQuaternion()}};
-        channel->mScalingKeys = new aiVectorKey[2]{{0.0, aiVector3D(1, 1, 1)}, {1.0, aiVector3D(1, 1, 1)}};
-        animation->mChannels[index] = channel;
+        animation->mChannels[index] = SceneShapes::Channel(name);
     }
     scene->mNumAnimations = 1;
     scene->mAnimations = new aiAnimation*[1]{animation};
