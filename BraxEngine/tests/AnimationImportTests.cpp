@@ -431,6 +431,34 @@ TEST_F(ModelLibraryTest, ATakePosesByItsOwnKeysOverItsWholeSpan)
     }
 }
 
+// Two channels of one bone in one take: one moves it over the whole take,
+// the other keys it once in the middle. Where the first reaches over the
+// time it decides, at the lone key's key frame too, in either order.
+TEST_F(ModelLibraryTest, AChannelKeyedOnceDoesNotOutvoteOneThatCoversTheTime)
+{
+    for (bool loneFirst : {false, true})
+    {
+        SCOPED_TRACE(loneFirst ? "the lone key's channel first" : "the lone key's channel last");
+        std::unique_ptr<aiScene> scene = NewScene({"A"});
+        aiNodeAnim* covering = NewChannel("A", {{0, 0}, {10, 10}});
+        aiNodeAnim* lone = NewChannel("A", {{5, 500}});
+        AddAnimation(*scene, 10.0, 1.0, loneFirst ? std::vector<aiNodeAnim*>{lone, covering}
+                                                  : std::vector<aiNodeAnim*>{covering, lone});
+        std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
+        ASSERT_NE(nullptr, definition);
+        EXPECT_EQ((std::vector<double>{0.0, 5.0, 10.0}), KeyFrameTimes(definition->animation));
+        std::unique_ptr<Model> model(ModelLibrary::CreateModel(definition.get()));
+        Play(*model, 0, 2);
+        for (double time : {2.5, 5.0, 7.5})
+        {
+            SCOPED_TRACE(time);
+            model->animation.time = time;
+            model->Update(0.0);
+            EXPECT_FLOAT_EQ(static_cast<float>(time), ModelBone(*model, "A")->position.x);
+        }
+    }
+}
+
 // Keys at the far ends of the double range are finite times: what lies
 // between them is finite too, when merged and when played, in process and
 // through the import helper, whose answer the engine reads back. A's
@@ -800,6 +828,110 @@ TEST_F(ModelLibraryTest, ATimeBeforeTheStartShowsTheFirstPose)
         {
             for (int row = 0; row < 4; ++row)
                 EXPECT_TRUE(std::isfinite(bone->skinningMatrix[column][row])) << column << ", " << row;
+        }
+    }
+}
+
+namespace
+{
+    // Run (0 to 1 s): A 0 -> 10, B 20 -> 30. Bind, one instant lasting no
+    // time: A 50, B 70. Back, keyed from -0.5 s to 0.5 s and lasting to its
+    // last key: A 100 -> 110, B 120 -> 130. Walk (0 to 1 s): A 200 -> 210, B
+    // 220 -> 230. Again, keyed as Back: A 300 -> 310, B 320 -> 330. Laid end
+    // to end, Back and Again would each begin half a second before the takes
+    // before them end, Back after a take of one instant, Again after one of
+    // some length.
+    std::unique_ptr<aiScene> TakesKeyedBeforeTheirStart()
+    {
+        auto take = [](float a) {
+            return std::vector<aiNodeAnim*>{NewChannel("A", {{0, a}, {1, a + 10}}),
+                                            NewChannel("B", {{0, a + 20}, {1, a + 30}})};
+        };
+        auto early = [](float a) {
+            return std::vector<aiNodeAnim*>{NewChannel("A", {{-0.5, a}, {0.5, a + 10}}),
+                                            NewChannel("B", {{-0.5, a + 20}, {0.5, a + 30}})};
+        };
+        std::unique_ptr<aiScene> scene = NewScene({"A", "B"});
+        AddAnimation(*scene, 1.0, 1.0, take(0));
+        AddAnimation(*scene, 0.0, 1.0, {NewChannel("A", {{0, 50}}), NewChannel("B", {{0, 70}})});
+        AddAnimation(*scene, 0.5, 1.0, early(100));
+        AddAnimation(*scene, 1.0, 1.0, take(200));
+        AddAnimation(*scene, 0.5, 1.0, early(300));
+        // The glTF writer writes named animations only.
+        const char* const names[] = {"Run", "Bind", "Back", "Walk", "Again"};
+        for (unsigned int index = 0; index < scene->mNumAnimations; ++index)
+            scene->mAnimations[index]->mName = aiString(names[index]);
+        return scene;
+    }
+}
+
+// No take begins among the keys of the takes before it: one keyed before its
+// start moves later, with the takes after it, to begin where they end (just
+// after, past a take of one instant), so that each take shows its own keys
+// when played alone, at its start and held at its end. Built in process and
+// read back from the import helper out of the formats that keep such keys.
+TEST_F(ModelLibraryTest, ATakeKeyedBeforeItsStartBeginsAfterTheTakesBeforeIt)
+{
+    std::unique_ptr<aiScene> scene = TakesKeyedBeforeTheirStart();
+    testing::internal::CaptureStdout();
+    std::unique_ptr<ModelDefinition> definition(DefinitionBuilder::CreateDefinition(scene.get()));
+    std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_NE(nullptr, definition);
+    EXPECT_EQ("", printed);
+    const double bind = std::nextafter(1.0, 2.0);
+    const double back = std::nextafter(bind, 2.0);
+    EXPECT_EQ((std::vector<double>{0.0, 1.0, bind, back, back + 1.0, back + 2.0, back + 3.0}),
+              KeyFrameTimes(definition->animation));
+
+    std::vector<std::unique_ptr<Model>> models;
+    models.emplace_back(ModelLibrary::CreateModel(definition.get()));
+    for (const char* name : {"keyed-before.assbin", "keyed-before.gltf"})
+    {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = TestFilePath(name);
+        Assimp::Exporter exporter;
+        ASSERT_EQ(AI_SUCCESS, exporter.Export(scene.get(), path.extension() == ".gltf" ? "gltf2" : "assbin",
+                                              path.string()))
+            << exporter.GetErrorString();
+        testing::internal::CaptureStdout();
+        models.emplace_back(ModelLibrary::LoadFromFile(path.c_str()));
+        printed = testing::internal::GetCapturedStdout();
+        std::filesystem::remove(path);
+        std::filesystem::remove(std::filesystem::path(path).replace_extension(".bin"));
+        ASSERT_NE(nullptr, models.back()) << printed;
+        EXPECT_EQ("", printed);
+        EXPECT_EQ(KeyFrameTimes(definition->animation), KeyFrameTimes(models.back()->animation));
+    }
+
+    struct Case
+    {
+        const char* take;
+        uint32_t start, end;
+        float firstA, lastA;  // B is 20 more
+    };
+    const Case cases[] = {
+        {"Run", 0, 1, 0.0f, 10.0f},     {"Bind", 2, 2, 50.0f, 50.0f},   {"Back", 3, 4, 100.0f, 110.0f},
+        {"Walk", 4, 5, 200.0f, 210.0f}, {"Again", 5, 6, 300.0f, 310.0f},
+    };
+    const char* const sources[] = {"built in process", "read from the helper, assbin", "read from the helper, glTF"};
+    for (size_t index = 0; index < models.size(); ++index)
+    {
+        SCOPED_TRACE(sources[index]);
+        Model& model = *models[index];
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.take);
+            Play(model, c.start, c.end);
+            // Played from a key frame after the first, the clock starts as
+            // far into the range as that key frame lies past the one before.
+            model.animation.time = 0.0;
+            model.Update(0.0);
+            EXPECT_FLOAT_EQ(c.firstA, ModelBone(model, "A")->position.x);
+            EXPECT_FLOAT_EQ(c.firstA + 20.0f, ModelBone(model, "B")->position.x);
+            model.animation.time = model.animation.totalDuration + 1.0;
+            model.Update(0.0);
+            EXPECT_FLOAT_EQ(c.lastA, ModelBone(model, "A")->position.x);
+            EXPECT_FLOAT_EQ(c.lastA + 20.0f, ModelBone(model, "B")->position.x);
         }
     }
 }

@@ -20,11 +20,14 @@
 // along the shorter arc) and held before the first and after the last key of
 // each list, and every node placed by walking its parents. Each animation (a
 // take) poses the nodes it has channels for from its first key to its last;
-// past its end a node keeps the pose its last take left it in. A take of one
-// instant is a pose of its own: where the takes before it reach its time, it
-// stands just after their latest key (the least step a double takes), and
-// the takes after it begin just after it, so that it is shown neither in
-// their place nor they in its. It shares nothing with the engine it checks.
+// past its end a node keeps the pose its last take left it in. No take's keys
+// lie before the latest key of the takes before it: one that would moves
+// later, and the takes after it with it, until its first key lies there. A
+// take of one instant is a pose of its own: where the takes before it reach
+// its time, it stands just after their latest key (the least step a double
+// takes), and the takes after it begin just after it, so that it is shown
+// neither in their place nor they in its. It shares nothing with the engine
+// it checks.
 class FilePoseReference
 {
 public:
@@ -39,7 +42,8 @@ public:
     explicit FilePoseReference(const aiScene* scene) : scene(scene)
     {
         double offset = 0.0;
-        double reached = -INFINITY;  // the latest key of the takes so far
+        double reached = -INFINITY;    // the latest key of the takes so far
+        bool reachedByInstant = false;  // whether a take of one instant stands there
         for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
         {
             const aiAnimation* animation = scene->mAnimations[animationIndex];
@@ -83,9 +87,15 @@ public:
             }
             offset += animation->mDuration / rate;
             Span& take = this->takes.back();
-            if (take.first == take.last)
-                PlaceInstant(takeTracks, reached, take, offset);
-            reached = std::max(reached, take.last);
+            if (take.first <= take.last)
+            {
+                Place(takeTracks, reached, reachedByInstant, take, offset);
+                if (take.last >= reached)
+                {
+                    reached = take.last;
+                    reachedByInstant = take.first == take.last;
+                }
+            }
             for (const TrackPlace& place : takeTracks)
                 AddKeyTimes(this->tracks[place.node][place.index]);
         }
@@ -270,41 +280,56 @@ private:
         size_t index;
     };
 
-    // A take of one instant that the takes before reach moves just after
-    // them; the takes after begin after it.
-    void PlaceInstant(const std::vector<TrackPlace>& takeTracks, double reached, Span& take, double& offset)
+    template <typename Value>
+    static void Move(std::vector<Timed<Value>>& list, double shift, double earliest)
     {
-        const double own = std::nextafter(reached, INFINITY);
-        if (take.first <= reached && std::isfinite(own))
+        for (auto& key : list)
+            key.time = std::max(earliest, key.time + shift);
+    }
+
+    // A take that begins before the latest key of the takes before it moves
+    // to begin there, or just after it where either is a take of one
+    // instant; the takes after it move with it, and begin after an instant.
+    void Place(const std::vector<TrackPlace>& takeTracks, double reached, bool reachedByInstant, Span& take,
+               double& offset)
+    {
+        const bool instant = take.first == take.last;
+        const double earliest = instant || reachedByInstant ? std::nextafter(reached, INFINITY) : reached;
+        const double shift = earliest - take.first;
+        if (take.first < earliest && std::isfinite(shift) && std::isfinite(take.last + shift))
         {
+            take = Span{};
             for (const TrackPlace& place : takeTracks)
             {
                 Track& track = this->tracks[place.node][place.index];
-                for (auto& key : track.positions)
-                    key.time = own;
-                for (auto& key : track.rotations)
-                    key.time = own;
-                for (auto& key : track.scales)
-                    key.time = own;
+                Move(track.positions, shift, earliest);
+                Move(track.rotations, shift, earliest);
+                Move(track.scales, shift, earliest);
                 if (track.first <= track.last)
-                    track.first = track.last = own;
+                {
+                    track.first = std::max(earliest, track.first + shift);
+                    track.last = std::max(earliest, track.last + shift);
+                    take.first = std::min(take.first, track.first);
+                    take.last = std::max(take.last, track.last);
+                }
             }
-            take.first = take.last = own;
+            if (std::isfinite(offset + shift))
+                offset += shift;
         }
         const double next = std::nextafter(take.first, INFINITY);
-        if (offset <= take.first && std::isfinite(next))
+        if (instant && offset <= take.first && std::isfinite(next))
             offset = next;
     }
 
     // Where a node's channels say it stands at a time: of the takes with a
     // channel for it, the last whose keys reach over the time on the side
-    // asked for (a take of one instant reaches over its instant on both);
-    // else the last that began before, its keys held past its end; else,
-    // before any began, the one that begins first. False when no channel has
-    // keys.
+    // asked for; else the last of one instant at that time; else the last
+    // that began before, its keys held past its end; else, before any began,
+    // the one that begins first. False when no channel has keys.
     bool Pose(const std::vector<Track>& tracks, const Parts& rest, double time, Side side, glm::dmat4& local) const
     {
         const Track* covering = nullptr;
+        const Track* instantAt = nullptr;
         const Track* started = nullptr;
         const Track* earliest = nullptr;
         for (const Track& track : tracks)
@@ -314,14 +339,18 @@ private:
             const Span& take = this->takes[track.take];
             const bool instant = take.first == take.last && take.first == time;
             const bool begun = side == Side::from ? take.first <= time : take.first < time;
-            if (instant || (begun && (side == Side::from ? time < take.last : time <= take.last)))
+            if (begun && (side == Side::from ? time < take.last : time <= take.last))
                 covering = &track;
+            if (instant)
+                instantAt = &track;
             if (begun)
                 started = &track;
             if (earliest == nullptr || take.first <= this->takes[earliest->take].first)
                 earliest = &track;
         }
-        const Track* deciding = covering != nullptr ? covering : (started != nullptr ? started : earliest);
+        const Track* deciding = covering != nullptr ? covering : instantAt;
+        if (deciding == nullptr)
+            deciding = started != nullptr ? started : earliest;
         if (deciding == nullptr)
             return false;
         local = Compose(TrackParts(*deciding, rest, time));

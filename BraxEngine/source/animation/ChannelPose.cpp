@@ -53,6 +53,7 @@ namespace BraxEngine
                                    KeyFrameSide side)
     {
         const bool ending = side == KeyFrameSide::ending;
+        const ChannelKeyMap* instant = nullptr;
         const ChannelKeyMap* started = nullptr;
         const ChannelKeyMap* earliest = nullptr;
         uint32_t earliestFirst = 0;
@@ -63,13 +64,13 @@ namespace BraxEngine
                 continue;
             const uint32_t first = static_cast<uint32_t>(keys->buffer[0]->key);
             const uint32_t last = static_cast<uint32_t>(keys->buffer[keys->count - 1]->key);
-            // A take of one instant has a key frame of its own: there its
-            // channel stands on either side.
-            const bool ownInstant = first == keyFrame && last == keyFrame;
-            const bool coversInterval =
-                ownInstant || (ending ? first < keyFrame && keyFrame <= last : first <= keyFrame && keyFrame < last);
-            if (coversInterval)
+            if (ending ? first < keyFrame && keyFrame <= last : first <= keyFrame && keyFrame < last)
                 return keys;
+            // A channel keyed at this key frame alone stands only where no
+            // channel reaches over the interval: one that does moves its
+            // bone there, and a lone key among its keys would outvote it.
+            if (first == keyFrame && last == keyFrame && instant == nullptr)
+                instant = keys;
             const bool hasStarted = ending ? first < keyFrame : first <= keyFrame;
             if (hasStarted && started == nullptr)
                 started = keys;
@@ -79,6 +80,8 @@ namespace BraxEngine
                 earliestFirst = first;
             }
         }
+        if (instant != nullptr)
+            return instant;
         return started != nullptr ? started : earliest;
     }
 }

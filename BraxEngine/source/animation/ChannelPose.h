@@ -29,8 +29,8 @@ namespace BraxEngine
     // last whose keys reach over the interval on the key frame's side: so
     // where one take ends on the key frame at which the next begins, the
     // interval before is the ending take's and the one after the next
-    // take's; a channel keyed at the key frame alone, a take of one
-    // instant, reaches over it on both sides. Else the last that began
+    // take's. Else the last keyed at the key frame alone, a take of one
+    // instant, which has that key frame to itself. Else the last that began
     // before the interval, holding its last key past its end, as a bone
     // keeps the pose its take left it in; else, before any began, the one
     // that begins first. Null when none has keys. Linear in the channels;

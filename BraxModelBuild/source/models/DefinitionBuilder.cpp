@@ -555,25 +555,46 @@ namespace BraxEngine
                 FileHeldKey(definition, keys, 0, take.first);
         }
 
-        // A take of one instant is a pose to be shown on its own. Laid end to
-        // end, its instant is where the take before it ends, and where the
-        // take after it begins when it lasts no time: sharing that key frame,
-        // either the take before held at its end or this one alone would show
-        // the other's keys. Its keys move to a key frame of their own, just
-        // after the latest key of the takes before it, and the takes after it
-        // begin just after that, each by the least step a double takes.
-        void GiveInstantItsOwnTime(std::vector<MergedKey>& keys, size_t takeFirstKey, double reached, TakeSpan& span,
-                                   double& offset)
+        // Where the takes so far reach: their latest key, and whether a take
+        // of one instant stands there, whose key frame no later key may share.
+        struct Reach
         {
-            const double own = std::nextafter(reached, INFINITY);
-            if (span.first <= reached && std::isfinite(own))
+            double last = -INFINITY;
+            bool instant = false;
+        };
+
+        // Laid end to end, a take begins where the take before it lasted to:
+        // where an earlier take's keys run past its duration, where a
+        // duration is negative, or where the take's own keys begin before 0,
+        // it would begin among the keys of the takes before it, and played
+        // alone or held at their ends, each would show the other's keys. It
+        // moves later, and the takes after it with it, until its first key
+        // lies at their latest key. A take of one instant is a pose to be
+        // shown on its own: it moves just past that key, and the takes after
+        // it begin just past it, each by the least step a double takes.
+        // Nothing moves where a key would reach infinity.
+        void PlaceAfterTakesBefore(std::vector<MergedKey>& keys, size_t takeFirstKey, const Reach& reach,
+                                   TakeSpan& span, double& offset)
+        {
+            const bool instant = span.first == span.last;
+            const double earliest = instant || reach.instant ? std::nextafter(reach.last, INFINITY) : reach.last;
+            const double shift = earliest - span.first;
+            if (span.first < earliest && std::isfinite(shift) && std::isfinite(span.last + shift))
             {
+                span = TakeSpan{INFINITY, -INFINITY};
                 for (size_t index = takeFirstKey; index < keys.size(); ++index)
-                    keys[index].time = own;
-                span = TakeSpan{own, own};
+                {
+                    // Rounded, a key could land a hair before where the take must begin.
+                    double& time = keys[index].time;
+                    time = std::max(earliest, time + shift);
+                    span.first = std::min(span.first, time);
+                    span.last = std::max(span.last, time);
+                }
+                if (std::isfinite(offset + shift))
+                    offset += shift;
             }
             const double next = std::nextafter(span.first, INFINITY);
-            if (offset <= span.first && std::isfinite(next))
+            if (instant && offset <= span.first && std::isfinite(next))
                 offset = next;
         }
 
@@ -604,7 +625,7 @@ namespace BraxEngine
             keys.reserve(keyCount);
             std::vector<TakeSpan> takes;
             double offset = 0.0;
-            double reached = -INFINITY;  // the latest key of the takes so far
+            Reach reach;
             for (unsigned int animationIndex = 0; animationIndex < scene->mNumAnimations; ++animationIndex)
             {
                 const size_t takeFirstKey = keys.size();
@@ -650,9 +671,9 @@ namespace BraxEngine
                     span.first = std::min(span.first, keys[index].time);
                     span.last = std::max(span.last, keys[index].time);
                 }
-                if (span.first == span.last)
-                    GiveInstantItsOwnTime(keys, takeFirstKey, reached, span, offset);
-                reached = std::max(reached, span.last);
+                PlaceAfterTakesBefore(keys, takeFirstKey, reach, span, offset);
+                if (span.last >= reach.last)
+                    reach = Reach{span.last, span.first == span.last};
                 takes.push_back(span);
             }
             definition->channels.AddAll(channelBones.data(), static_cast<uint32_t>(channelBones.size()));
