@@ -1,5 +1,6 @@
 #include "TemporaryWorkingFolder.h"
 
+#include "models/ImportedNames.h"
 #include "models/MessageText.h"
 
 #include <BraxEngine/Log.h>
@@ -31,6 +32,14 @@ namespace
         return std::stol(text.substr(at + 5));
     }
 
+    std::string Repeated(const std::string& piece, int times)
+    {
+        std::string text;
+        for (int index = 0; index < times; ++index)
+            text += piece;
+        return text;
+    }
+
     std::size_t LoggedSizeOf(const std::vector<std::string>& lines)
     {
         std::size_t sum = 0;
@@ -59,6 +68,15 @@ TEST(MessageTextTest, AMessageBecomesOneLineOfWellFormedUTF8)
         {"a NUL", "C\0D"s, "C\\x00D"},
         {"a terminal's escape and DEL", "\x1B[2J\x7F", "\\x1B[2J\\x7F"},
         {"the escape spelled out stays", "E\\xF8 \\n", "E\\xF8 \\n"},
+        // Controls past ASCII, each byte escaped: a terminal that acts on
+        // C1 controls would clear its screen at CSI 2 J, and some viewers
+        // break lines at NEL and the separators.
+        {"CSI", "F\xC2\x9B" "2J", "F\\xC2\\x9B2J"},
+        {"OSC", "\xC2\x9D" "0;title\x07", "\\xC2\\x9D0;title\\x07"},
+        {"NEL", "G\xC2\x85H", "G\\xC2\\x85H"},
+        {"the first and last C1 controls", "\xC2\x80\xC2\x9F", "\\xC2\\x80\\xC2\\x9F"},
+        {"line and paragraph separators", "I\xE2\x80\xA8J\xE2\x80\xA9", "I\\xE2\\x80\\xA8J\\xE2\\x80\\xA9"},
+        {"their neighbours kept", "\xC2\xA0\xE2\x80\xA7\xE2\x80\xAA\xC3\x80", "\xC2\xA0\xE2\x80\xA7\xE2\x80\xAA\xC3\x80"},
     };
     for (const Case& c : cases)
     {
@@ -70,10 +88,7 @@ TEST(MessageTextTest, AMessageBecomesOneLineOfWellFormedUTF8)
 
 TEST(MessageTextTest, ALongLineIsCutOnACharacterOrEscapeWithTheCountLeftOut)
 {
-    const std::string euro = "\xE2\x82\xAC";
-    std::string euros;
-    for (int index = 0; index < 1000; ++index)
-        euros += euro;
+    const std::string euros = Repeated("\xE2\x82\xAC", 1000);
     struct Case
     {
         const char* name;
@@ -96,6 +111,11 @@ TEST(MessageTextTest, ALongLineIsCutOnACharacterOrEscapeWithTheCountLeftOut)
         {"continuation bytes only", std::string(5000, '\x80'), true},
         {"shifted by one, bad bytes", "a" + std::string(5000, '\xFF'), true},
         {"shifted by two, carriage returns", "ab" + std::string(5000, '\r'), true},
+        // Characters written as two and three escapes, shifted against the cut.
+        {"C1 controls", Repeated("\xC2\x9B", 1000), true},
+        {"shifted by one, C1 controls", "a" + Repeated("\xC2\x85", 1000), true},
+        {"shifted by two, line separators", "ab" + Repeated("\xE2\x80\xA8", 1000), true},
+        {"shifted by three, paragraph separators", "abc" + Repeated("\xE2\x80\xA9", 1000), true},
     };
     for (const Case& c : cases)
     {
@@ -115,6 +135,12 @@ TEST(MessageTextTest, ALongLineIsCutOnACharacterOrEscapeWithTheCountLeftOut)
         // and no escape is split.
         const std::string start = MessageText::LogLine(c.text.substr(0, kept));
         EXPECT_EQ(start + "... [" + std::to_string(leftOut) + " more bytes]", line);
+        // Escaped byte by byte, a character cut in two would read the same:
+        // in a well-formed text the cut falls where a character starts.
+        if (IsWellFormedName(c.text.data(), c.text.size()))
+        {
+            EXPECT_NE(0x80, static_cast<unsigned char>(c.text[kept]) & 0xC0) << "cut inside a character at " << kept;
+        }
         // Nearly all the room goes to the text.
         EXPECT_GE(start.size(), 1024u - 32);
     }

@@ -22,32 +22,59 @@ namespace BraxEngine
                               countLeftOut, bytesLeftOut, MessageText::mostPerLoad);
         }
 
-        bool IsControl(unsigned char byte)
+        // Whether the well-formed sequence of `length` bytes is a character
+        // that a terminal or a viewer may act on rather than show: the C0
+        // controls but the tab, DEL, the C1 controls (U+0080 to U+009F, among
+        // them CSI, OSC and NEL) and the line and paragraph separators
+        // (U+2028, U+2029).
+        bool IsControl(const unsigned char* bytes, std::size_t length)
         {
-            return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+            switch (length)
+            {
+            case 1:
+                return (bytes[0] < 0x20 && bytes[0] != '\t') || bytes[0] == 0x7F;
+            case 2:
+                return bytes[0] == 0xC2 && bytes[1] <= 0x9F;
+            case 3:
+                return bytes[0] == 0xE2 && bytes[1] == 0x80 && (bytes[2] == 0xA8 || bytes[2] == 0xA9);
+            default:
+                return false;
+            }
+        }
+
+        void AppendEscape(unsigned char byte, std::string& line)
+        {
+            static const char digits[] = "0123456789ABCDEF";
+            const char hex[] = {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
+            line.append(hex, sizeof(hex));
         }
 
         // Appends the spelling of what starts at `at`; returns the bytes of
-        // the text it stands for.
+        // the text it stands for. A character's escapes come as one piece,
+        // so that a cut never splits them.
         std::size_t AppendPiece(const std::string& text, std::size_t at, std::string& line)
         {
-            const unsigned char byte = static_cast<unsigned char>(text[at]);
-            if (byte == '\n' || byte == '\r')
+            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data()) + at;
+            if (bytes[0] == '\n' || bytes[0] == '\r')
             {
-                line += byte == '\n' ? "\\n" : "\\r";
+                line += bytes[0] == '\n' ? "\\n" : "\\r";
                 return 1;
             }
             const std::size_t sequence = WellFormedSequenceLength(text.data() + at, text.size() - at);
-            if (sequence > 0 && !IsControl(byte))
+            if (sequence == 0)
+            {
+                // One byte at a time: what follows a bad byte may start a good sequence.
+                AppendEscape(bytes[0], line);
+                return 1;
+            }
+            if (!IsControl(bytes, sequence))
             {
                 line.append(text, at, sequence);
                 return sequence;
             }
-            // One byte at a time: what follows a bad byte may start a good sequence.
-            static const char digits[] = "0123456789ABCDEF";
-            const char hex[] = {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
-            line.append(hex, sizeof(hex));
-            return 1;
+            for (std::size_t index = 0; index < sequence; ++index)
+                AppendEscape(bytes[index], line);
+            return sequence;
         }
     }
 

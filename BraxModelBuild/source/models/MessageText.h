@@ -21,12 +21,13 @@ namespace BraxEngine
         constexpr std::size_t mostPerLoad = std::size_t(1) << 20;
 
         // The text as one line of well-formed UTF-8 of at most `longest`
-        // bytes: a line feed is written \n, a carriage return \r, and any
-        // other control character but the tab, and any byte that is not part
-        // of well-formed UTF-8, \xHH. A longer line keeps its start, cut
-        // where a character or such a spelling starts, followed by a mark
-        // that counts the text's bytes left out. A line it made comes back
-        // unchanged.
+        // bytes: a line feed is written \n, a carriage return \r; any other
+        // control character but the tab (C0, DEL and C1) and the line and
+        // paragraph separators U+2028 and U+2029, \xHH for each of their
+        // bytes; and any byte that is not part of well-formed UTF-8, \xHH.
+        // A longer line keeps its start, cut where a character or such a
+        // spelling of one starts, followed by a mark that counts the text's
+        // bytes left out. A line it made comes back unchanged.
         std::string LogLine(const std::string& text);
 
         // Makes each message a log line, and keeps them in order while they
