@@ -22,6 +22,13 @@
 //                                  only in their last 8 bytes
 //   DefinitionRead/many_multibyte_names  20,000 bones of such names of
 //                                  1,000 bytes, as long as a file's can be
+//   DefinitionRead/long_escaped_names  5,000 bones of 4,092-byte names of
+//                                  the escape \xFF over and over, as the
+//                                  build writes bytes that are not UTF-8,
+//                                  and long_ascii_names, as long in ASCII
+//   DefinitionRead/many_escaped_names  20,000 bones of 1,000-byte names of
+//                                  \xF8 over and over, and many_ascii_names,
+//                                  as long in ASCII
 //
 // Each answer is read 3 times before the timing. ns_per_byte is the
 // reading's processor time per byte of answer. Then, counted from malloc
@@ -208,6 +215,36 @@ namespace
     Answer LongMultibyteNames() { return MultibyteNames(5000 / scaleDown, 4092); }
 
     Answer ManyMultibyteNames() { return MultibyteNames(20000 / scaleDown, 1000); }
+
+    // One root and bones below it, each name nameBytes long: a piece over
+    // and over, then 8 hex digits of the bone's number.
+    Answer RepeatedNames(uint32_t boneCount, size_t nameBytes, const std::string& piece)
+    {
+        ModelDefinition definition;
+        const size_t ending = 8;
+        std::string prefix;
+        while (prefix.size() + piece.size() <= nameBytes - ending)
+            prefix += piece;
+        prefix.append(nameBytes - ending - prefix.size(), 'n');
+        char suffix[ending + 1];
+        Bone* root = nullptr;
+        for (uint32_t bone = 0; bone <= boneCount; ++bone)
+        {
+            std::snprintf(suffix, sizeof(suffix), "%08x", static_cast<unsigned int>(bone));
+            Bone* added = AddBone(definition, prefix + suffix, root);
+            if (root == nullptr)
+                root = added;
+        }
+        return Written(definition);
+    }
+
+    Answer LongEscapedNames() { return RepeatedNames(5000 / scaleDown, 4092, "\\xFF"); }
+
+    Answer LongASCIINames() { return RepeatedNames(5000 / scaleDown, 4092, "n"); }
+
+    Answer ManyEscapedNames() { return RepeatedNames(20000 / scaleDown, 1000, "\\xF8"); }
+
+    Answer ManyASCIINames() { return RepeatedNames(20000 / scaleDown, 1000, "n"); }
 
     Answer OneKeyChannels()
     {
@@ -434,3 +471,7 @@ BENCHMARK(DefinitionRead<LongMultibyteNames>)
 BENCHMARK(DefinitionRead<ManyMultibyteNames>)
     ->Name("DefinitionRead/many_multibyte_names")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<LongEscapedNames>)->Name("DefinitionRead/long_escaped_names")->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<LongASCIINames>)->Name("DefinitionRead/long_ascii_names")->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<ManyEscapedNames>)->Name("DefinitionRead/many_escaped_names")->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionRead<ManyASCIINames>)->Name("DefinitionRead/many_ascii_names")->Unit(benchmark::kMillisecond);

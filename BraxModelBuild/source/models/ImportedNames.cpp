@@ -56,6 +56,55 @@ namespace BraxEngine
             return -1;
         }
 
+        // One byte of the name a form stands for, how the form spells it,
+        // and where the next spelling starts.
+        struct FormByte
+        {
+            enum Spelling
+            {
+                plain,    // the byte itself
+                escaped,  // \xHH
+                doubled,  // \\, a backslash
+            };
+            unsigned char value;
+            Spelling spelling;
+            std::size_t next;
+        };
+
+        // False where a backslash starts no escape that the form writes.
+        bool ReadFormByte(const char* text, std::size_t length, std::size_t at, FormByte& read)
+        {
+            if (text[at] != escape)
+            {
+                read = FormByte{static_cast<unsigned char>(text[at]), FormByte::plain, at + 1};
+                return true;
+            }
+            if (at + 1 < length && text[at + 1] == escape)
+            {
+                read = FormByte{static_cast<unsigned char>(escape), FormByte::doubled, at + 2};
+                return true;
+            }
+            const int high = at + 3 < length && text[at + 1] == 'x' ? UpperHexDigit(text[at + 2]) : -1;
+            const int low = high >= 0 ? UpperHexDigit(text[at + 3]) : -1;
+            if (low < 0)
+                return false;
+            read = FormByte{static_cast<unsigned char>(high * 16 + low), FormByte::escaped, at + 4};
+            return true;
+        }
+
+        // The bytes a sequence led by the byte would take, 1 for a byte
+        // that leads none.
+        std::size_t SequenceReach(unsigned char lead)
+        {
+            if (lead >= 0xC2 && lead <= 0xDF)
+                return 2;
+            if (lead >= 0xE0 && lead <= 0xEF)
+                return 3;
+            if (lead >= 0xF0 && lead <= 0xF4)
+                return 4;
+            return 1;
+        }
+
         // Past the run of ASCII other than NUL that starts at `at`, most
         // names' every byte: 8 bytes at a time, then byte by byte.
         std::size_t SkipASCII(const unsigned char* bytes, std::size_t at, std::size_t length)
@@ -124,30 +173,55 @@ namespace BraxEngine
     {
         if (std::memchr(text, escape, length) == nullptr)
             return true;
-        // The bytes the escapes stand for, whose form must be the text again.
-        std::string bytes;
-        bytes.reserve(length);
-        for (std::size_t at = 0; at < length;)
+        // One pass over the form, without making the name it stands for:
+        // each byte of the name must be spelled as WellFormedName spells it
+        // where it stands, and that depends only on the sequence it starts.
+        std::size_t at = 0;
+        while (at < length)
         {
-            if (text[at] != escape)
+            // ASCII other than NUL and the backslash stands for itself.
+            const unsigned char lead = static_cast<unsigned char>(text[at]);
+            if (lead - 1u < 0x7Fu && lead != escape)
             {
-                bytes += text[at++];
+                ++at;
                 continue;
             }
-            if (at + 1 < length && text[at + 1] == escape)
-            {
-                bytes += escape;
-                at += 2;
-                continue;
-            }
-            const int high = at + 3 < length && text[at + 1] == 'x' ? UpperHexDigit(text[at + 2]) : -1;
-            const int low = high >= 0 ? UpperHexDigit(text[at + 3]) : -1;
-            if (low < 0)
+            FormByte bytes[4];
+            if (!ReadFormByte(text, length, at, bytes[0]))
                 return false;
-            bytes += static_cast<char>(high * 16 + low);
-            at += 4;
+            if (bytes[0].spelling == FormByte::doubled)
+            {
+                at = bytes[0].next;
+                continue;
+            }
+            // The name's bytes from here, as far as the sequence they may start reaches.
+            unsigned char values[4] = {bytes[0].value};
+            const std::size_t reach = SequenceReach(bytes[0].value);
+            std::size_t read = 1;
+            for (; read < reach && bytes[read - 1].next < length; ++read)
+            {
+                if (!ReadFormByte(text, length, bytes[read - 1].next, bytes[read]))
+                    return false;
+                values[read] = bytes[read].value;
+            }
+            const std::size_t sequence = SequenceLength(values, read);
+            if (sequence == 0)
+            {
+                // A byte outside any sequence is escaped, and only it.
+                if (bytes[0].spelling != FormByte::escaped)
+                    return false;
+                at = bytes[0].next;
+                continue;
+            }
+            // A sequence is written as it is.
+            for (std::size_t index = 0; index < sequence; ++index)
+            {
+                if (bytes[index].spelling != FormByte::plain)
+                    return false;
+            }
+            at = bytes[sequence - 1].next;
         }
-        return WellFormedName(bytes.data(), bytes.size()).compare(0, std::string::npos, text, length) == 0;
+        return true;
     }
 
     std::size_t WellFormedSequenceLength(const char* bytes, std::size_t left)
