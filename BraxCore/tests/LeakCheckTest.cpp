@@ -10,6 +10,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
 namespace
 {
     using ThreadLocalWords = long* (*)();
@@ -25,6 +26,7 @@ namespace
         return reinterpret_cast<std::uintptr_t>(address) % pageSize;
     }
 }
+#endif
 
 // This toolchain's leak checker takes a dynamic thread-local block that starts
 // 16 bytes into a page for one of an old C library, whose header stood in the

@@ -12,6 +12,8 @@ namespace
     int64_t held = 0;
     int64_t peak = 0;
 
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizers keep the allocator to themselves: nothing is counted there.
     void Added(void* block)
     {
         if (!counting || block == nullptr)
@@ -26,6 +28,7 @@ namespace
         if (counting && block != nullptr)
             held -= static_cast<int64_t>(malloc_usable_size(block));
     }
+#endif
 }
 
 namespace AllocationCount
