@@ -5,6 +5,7 @@
 
 #include <BraxCore/IO.h>
 #include <BraxCore/Log.h>
+#include <BraxEngine/Config.h>
 #include <BraxEngine/Log.h>
 
 #include <cerrno>
@@ -25,6 +26,20 @@ namespace
         std::fclose(file);
         return error;
     }
+
+    // Without a folder named, the game looks for its data in the
+    // executable's folder: a config.lua that names none, or could not be
+    // read, is the likelier fault than the data itself.
+    std::string WhereTheDataFolderCameFrom()
+    {
+        const std::string rule =
+            "The data folder is the one that config.lua beside the game's executable names in Directories.Data";
+        if (BraxEngine::userConfigScript == nullptr)
+            return rule + "; config.lua could not be read, so the game looked in the executable's folder.";
+        if (BraxEngine::dataDirectory == nullptr || BraxEngine::dataDirectory[0] == '\0')
+            return rule + "; config.lua names no data folder there, so the game looked in the executable's folder.";
+        return rule + ".";
+    }
 }
 
 bool GameDataIsPresent()
@@ -36,8 +51,7 @@ bool GameDataIsPresent()
             continue;
         const std::string text = std::string("Vantrel - The game's data is missing: ") + fileName +
                                  " could not be read in " + BraxCore::IO::GetCurrentDirectory() + " (" +
-                                 std::strerror(error) +
-                                 "). The data folder is the one that config.lua beside the game's executable names.";
+                                 std::strerror(error) + "). " + WhereTheDataFolderCameFrom();
         std::fprintf(stderr, "%s\n", text.c_str());
         if (BraxEngine::engineLog != nullptr)
             BraxEngine::engineLog->Write("%s", text.c_str());

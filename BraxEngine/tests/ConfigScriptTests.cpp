@@ -1,6 +1,7 @@
 #include <BraxEngine/Config.h>
 #include <BraxEngine/Log.h>
 
+#include <BraxCore/IO.h>
 #include <BraxCore/Script.h>
 
 #include "EngineStateReset.h"
@@ -158,23 +159,33 @@ namespace
 
     TEST_F(ConfigScriptTest, AFailedFurtherFileIsLoggedAndKeepsWhatItAssignedBeforeItsError)
     {
-        struct Case { const char* name; const char* content; bool exists; int width; const char* message; };
+        // Lua's message, then the folder of the file, and why one could not be read.
+        const std::string here = BraxCore::IO::GetCurrentDirectory();
+        const std::string elsewhere = here + "/elsewhere";
+        struct Case { std::string name; const char* content; int width; std::string message; };
         const Case cases[] = {
-            {"missing.lua", nullptr, false, 1280, "missing.lua: Could not find file: missing.lua"},
-            {"syntax.lua", "Display.Width = 2\nthis is not Lua\n", true, 1280, "syntax.lua: "},
-            {"runtime.lua", "Display.Width = 2\nerror('stopped here')\n", true, 2, "stopped here"},
+            {"missing.lua", nullptr, 1280,
+             "missing.lua: Could not find file: missing.lua (looked for in " + here + ": No such file or directory)"},
+            {elsewhere + "/missing.lua", nullptr, 1280,
+             elsewhere + "/missing.lua: Could not find file: " + elsewhere + "/missing.lua (looked for in " +
+                 elsewhere + ": No such file or directory)"},
+            {"/missing.lua", nullptr, 1280,
+             "/missing.lua: Could not find file: /missing.lua (looked for in /: No such file or directory)"},
+            {"syntax.lua", "Display.Width = 2\nthis is not Lua\n", 1280, "syntax.lua: syntax.lua:2:"},
+            {"syntax.lua", "Display.Width = 2\nthis is not Lua\n", 1280, " (the file of " + here + ")"},
+            {"runtime.lua", "Display.Width = 2\nerror('stopped here')\n", 2, "stopped here"},
         };
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(c.message);
             ResetEngineConfiguration();
-            if (c.exists)
+            if (c.content != nullptr)
                 folder.Write(c.name, c.content);
             BraxEngine::StartLogging("failure.txt");
             ASSERT_TRUE(BraxEngine::CreateConfigScript());
             int top = StackTop();
             testing::internal::CaptureStdout();
-            EXPECT_FALSE(BraxEngine::ExecuteConfigFile(c.name));
+            EXPECT_FALSE(BraxEngine::ExecuteConfigFile(c.name.c_str()));
             std::string printed = testing::internal::GetCapturedStdout();
             EXPECT_EQ(StackTop(), top);
             EXPECT_EQ(BraxEngine::GetConfigInteger("Display.Width"), c.width);

@@ -58,6 +58,9 @@ namespace
             "DISPLAY is not set.";
         const std::string noConfig =
             "config.lua: Could not find file: config.lua (looked for in " + bin.string() + ": No such file or directory)";
+        // As config.lua's: where a file of the option "config" was looked for.
+        const std::string missingConfig = "nothing.lua: Could not find file: nothing.lua (looked for in " +
+                                          data.string() + ": No such file or directory)";
         const Case cases[] = {
             {"no config.lua", "", (bin / "game").string(), {}, bin, 1280, bin / "var/logs/engine.html",
              {noConfig, startingRenderer, noContext}, {"Loading Shaders..."}, {noConfig, noContext}},
@@ -69,22 +72,23 @@ namespace
                   "/nowhere/engine.html: No such file or directory)",
               noContext}},
             {"Data set", dataConfig, (bin / "game").string(), {}, data, 1280, data / "var/logs/engine.html",
-             {startingRenderer}, {"config.lua", "Could not find file"}},
+             {startingRenderer}, {"config.lua", "Could not find file"}, {}},
             {"Data names no folder", "Directories = { Data = '../nowhere' }", (bin / "game").string(), {}, bin, 1280,
              bin / "var/logs/engine.html",
              {"../nowhere", "(from " + bin.string() + ") that config.lua names could not be entered: No such file or directory.",
               startingRenderer},
-             {}},
+             {}, {}},
             {"--config without a value", dataConfig, (bin / "game").string(), {"--config"}, data, 1280,
-             data / "var/logs/engine.html", {startingRenderer}, {"Could not find file"}},
+             data / "var/logs/engine.html", {startingRenderer}, {"Could not find file"}, {}},
             {"--config with a value", dataConfig, (bin / "game").string(), {"--config", "settings.lua"}, data, 1024,
-             data / "var/logs/settings.txt", {startingRenderer}, {}},
+             data / "var/logs/settings.txt", {startingRenderer}, {}, {}},
             {"--config naming no file", dataConfig, (bin / "game").string(), {"--config", "nothing.lua"}, data, 1280,
-             data / "var/logs/engine.html", {"nothing.lua: Could not find file: nothing.lua", startingRenderer}, {}},
+             data / "var/logs/engine.html",
+             {missingConfig, startingRenderer}, {}, {missingConfig, noContext}},
             {"--config that Lua cannot read", dataConfig, (bin / "game").string(), {"--config", "broken.lua"}, data,
-             1280, data / "var/logs/engine.html", {"broken.lua: broken.lua:", startingRenderer}, {}},
+             1280, data / "var/logs/engine.html", {"broken.lua: broken.lua:", startingRenderer}, {}, {}},
             {"through PATH from another folder", "", "BraxEngine_tests", {"--config", (root / "path.lua").string()},
-             fs::canonical(BRAX_DATA_DIR), 1280, root / "path-log.txt", {startingRenderer}, {"config.lua:"}},
+             fs::canonical(BRAX_DATA_DIR), 1280, root / "path-log.txt", {startingRenderer}, {"config.lua:"}, {}},
         };
         for (const Case& c : cases)
         {

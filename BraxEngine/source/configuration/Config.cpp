@@ -10,6 +10,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <climits>
@@ -39,12 +40,18 @@ namespace BraxEngine
     {
         const char* const userConfigFileName = "config.lua";
 
-        // Which folder's file it was (the start-up's, normally the
-        // executable's) and, when it could not be read at all, why: Lua's
-        // message names neither.
+        // Which folder's file it was (for a relative name the working
+        // directory's: at start-up the executable's folder for "config.lua",
+        // the data folder for the option "config") and, when it could not be
+        // read at all, why: Lua's message names neither.
         std::string WhereLookedFor(const char* fileName)
         {
-            const std::string folder = BraxCore::IO::GetCurrentDirectory();
+            std::string folder = BraxCore::IO::GetCurrentDirectory();
+            if (fileName[0] == '/')
+            {
+                folder = fileName;
+                folder.erase(std::max<std::size_t>(folder.rfind('/'), 1));
+            }
             std::FILE* file = std::fopen(fileName, "rb");
             if (file == nullptr)
                 return " (looked for in " + folder + ": " + std::strerror(errno) + ")";
@@ -171,7 +178,7 @@ namespace BraxEngine
             return true;
         }
         // Before the log exists: kept for it, as the user configuration's.
-        const std::string message = std::string(path) + ": " + GetLuaErrorText(state);
+        const std::string message = std::string(path) + ": " + GetLuaErrorText(state) + WhereLookedFor(path);
         ReportEarlyError(message.c_str());
         lua_settop(state, top);
         return false;
