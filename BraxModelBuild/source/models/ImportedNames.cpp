@@ -46,63 +46,72 @@ namespace BraxEngine
             return length;
         }
 
-        // The value of a digit as the escapes write it, or -1.
-        int UpperHexDigit(char digit)
+        // The value of each byte as a digit of the escapes, or -1.
+        struct HexDigits
         {
-            if (digit >= '0' && digit <= '9')
-                return digit - '0';
-            if (digit >= 'A' && digit <= 'F')
-                return digit - 'A' + 10;
-            return -1;
-        }
-
-        // One byte of the name a form stands for, how the form spells it,
-        // and where the next spelling starts.
-        struct FormByte
-        {
-            enum Spelling
-            {
-                plain,    // the byte itself
-                escaped,  // \xHH
-                doubled,  // \\, a backslash
-            };
-            unsigned char value;
-            Spelling spelling;
-            std::size_t next;
+            signed char value[256];
         };
 
-        // False where a backslash starts no escape that the form writes.
-        bool ReadFormByte(const char* text, std::size_t length, std::size_t at, FormByte& read)
+        constexpr HexDigits MakeHexDigits()
         {
-            if (text[at] != escape)
+            HexDigits digits{};
+            for (int byte = 0; byte < 256; ++byte)
             {
-                read = FormByte{static_cast<unsigned char>(text[at]), FormByte::plain, at + 1};
-                return true;
+                digits.value[byte] = static_cast<signed char>(
+                    byte >= '0' && byte <= '9' ? byte - '0' : (byte >= 'A' && byte <= 'F' ? byte - 'A' + 10 : -1));
             }
-            if (at + 1 < length && text[at + 1] == escape)
-            {
-                read = FormByte{static_cast<unsigned char>(escape), FormByte::doubled, at + 2};
-                return true;
-            }
-            const int high = at + 3 < length && text[at + 1] == 'x' ? UpperHexDigit(text[at + 2]) : -1;
-            const int low = high >= 0 ? UpperHexDigit(text[at + 3]) : -1;
-            if (low < 0)
-                return false;
-            read = FormByte{static_cast<unsigned char>(high * 16 + low), FormByte::escaped, at + 4};
-            return true;
+            return digits;
         }
 
-        // The bytes a sequence led by the byte would take, 1 for a byte
-        // that leads none.
-        std::size_t SequenceReach(unsigned char lead)
+        constexpr HexDigits hexDigits = MakeHexDigits();
+
+        // The byte that an escape \xHH at `at` stands for, or -1 where none
+        // stands there.
+        int EscapedByte(const unsigned char* text, std::size_t at, std::size_t length)
         {
-            if (lead >= 0xC2 && lead <= 0xDF)
-                return 2;
-            if (lead >= 0xE0 && lead <= 0xEF)
-                return 3;
-            if (lead >= 0xF0 && lead <= 0xF4)
-                return 4;
-            return 1;
+            if (at > length || length - at < 4 || text[at] != escape || text[at + 1] != 'x')
+                return -1;
+            const int high = hexDigits.value[text[at + 2]];
+            const int low = hexDigits.value[text[at + 3]];
+            return (high | low) < 0 ? -1 : high * 16 + low;
+        }
+
+        // Whether the escaped lead byte at `at` and the escapes after it
+        // spell one character, which WellFormedName would write as it is.
+        bool IsCompletedByEscapes(const unsigned char* text, std::size_t at, std::size_t length, int lead)
+        {
+            unsigned char sequence[4] = {static_cast<unsigned char>(lead)};
+            std::size_t read = 1;
+            for (; read < sizeof(sequence); ++read)
+            {
+                // Read no further than the bytes that can continue a sequence.
+                const int byte = EscapedByte(text, at + 4 * read, length);
+                if (byte < 0x80 || byte > 0xBF)
+                    break;
+                sequence[read] = static_cast<unsigned char>(byte);
+            }
+            return SequenceLength(sequence, read) > 1;
+        }
+
+        // Past the run of escapes from `at` that WellFormedName would write
+        // there: each of a byte that starts no character where it stands,
+        // which is 0x00, 0x80 to 0xC1, 0xF5 to 0xFF, and a lead byte that the
+        // escapes after it do not complete. A name of bytes that are not
+        // UTF-8 passes in a few steps an escape.
+        std::size_t SkipEscapedBytes(const unsigned char* text, std::size_t at, std::size_t length)
+        {
+            for (;; at += 4)
+            {
+                const int byte = EscapedByte(text, at, length);
+                if (byte < 0 || (byte >= 0x01 && byte <= 0x7F))
+                    return at;
+                if (byte < 0xC2 || byte > 0xF4)
+                    continue;
+                // A lead byte: most often the escape after it is of no byte that continues a sequence.
+                const int next = EscapedByte(text, at + 4, length);
+                if (next >= 0x80 && next <= 0xBF && IsCompletedByEscapes(text, at, length, byte))
+                    return at;
+            }
         }
 
         // Past the run of ASCII other than NUL that starts at `at`, most
@@ -175,51 +184,35 @@ namespace BraxEngine
             return true;
         // One pass over the form, without making the name it stands for:
         // each byte of the name must be spelled as WellFormedName spells it
-        // where it stands, and that depends only on the sequence it starts.
+        // where it stands, which depends only on the sequence it starts.
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
         std::size_t at = 0;
         while (at < length)
         {
-            // ASCII other than NUL and the backslash stands for itself.
-            const unsigned char lead = static_cast<unsigned char>(text[at]);
-            if (lead - 1u < 0x7Fu && lead != escape)
+            if (bytes[at] != escape)
             {
-                ++at;
+                // A character stands for itself; a byte of none would be escaped.
+                const std::size_t sequence = SequenceLength(bytes + at, length - at);
+                if (sequence == 0)
+                    return false;
+                at += sequence;
                 continue;
             }
-            FormByte bytes[4];
-            if (!ReadFormByte(text, length, at, bytes[0]))
-                return false;
-            if (bytes[0].spelling == FormByte::doubled)
+            const std::size_t past = SkipEscapedBytes(bytes, at, length);
+            if (past != at)
             {
-                at = bytes[0].next;
+                at = past;
                 continue;
             }
-            // The name's bytes from here, as far as the sequence they may start reaches.
-            unsigned char values[4] = {bytes[0].value};
-            const std::size_t reach = SequenceReach(bytes[0].value);
-            std::size_t read = 1;
-            for (; read < reach && bytes[read - 1].next < length; ++read)
+            // Else only a backslash doubled: an escape of ASCII, of a lead
+            // byte that the escapes after it complete, or a backslash that
+            // starts no escape is never written.
+            if (at + 1 < length && bytes[at + 1] == escape)
             {
-                if (!ReadFormByte(text, length, bytes[read - 1].next, bytes[read]))
-                    return false;
-                values[read] = bytes[read].value;
-            }
-            const std::size_t sequence = SequenceLength(values, read);
-            if (sequence == 0)
-            {
-                // A byte outside any sequence is escaped, and only it.
-                if (bytes[0].spelling != FormByte::escaped)
-                    return false;
-                at = bytes[0].next;
+                at += 2;
                 continue;
             }
-            // A sequence is written as it is.
-            for (std::size_t index = 0; index < sequence; ++index)
-            {
-                if (bytes[index].spelling != FormByte::plain)
-                    return false;
-            }
-            at = bytes[sequence - 1].next;
+            return false;
         }
         return true;
     }
