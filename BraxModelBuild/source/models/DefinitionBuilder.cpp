@@ -572,9 +572,10 @@ namespace BraxEngine
         // lies at their latest key. A take of one instant is a pose to be
         // shown on its own: it moves just past that key, and the takes after
         // it begin just past it, each by the least step a double takes.
-        // Nothing moves where a key would reach infinity.
-        void PlaceAfterTakesBefore(std::vector<MergedKey>& keys, size_t takeFirstKey, const Reach& reach,
-                                   TakeSpan& span, double& offset)
+        // Nothing moves where a key would reach infinity. The take's reach
+        // then counts for the takes after it.
+        void PlaceAfterTakesBefore(std::vector<MergedKey>& keys, size_t takeFirstKey, Reach& reach, TakeSpan& span,
+                                   double& offset)
         {
             const bool instant = span.first == span.last;
             const double earliest = instant || reach.instant ? std::nextafter(reach.last, INFINITY) : reach.last;
@@ -596,6 +597,8 @@ namespace BraxEngine
             const double next = std::nextafter(span.first, INFINITY);
             if (instant && offset <= span.first && std::isfinite(next))
                 offset = next;
+            if (span.last >= reach.last)
+                reach = Reach{span.last, instant};
         }
 
         // Every key is filed under the key frame of its own time. The key
@@ -672,8 +675,6 @@ namespace BraxEngine
                     span.last = std::max(span.last, keys[index].time);
                 }
                 PlaceAfterTakesBefore(keys, takeFirstKey, reach, span, offset);
-                if (span.last >= reach.last)
-                    reach = Reach{span.last, span.first == span.last};
                 takes.push_back(span);
             }
             definition->channels.AddAll(channelBones.data(), static_cast<uint32_t>(channelBones.size()));

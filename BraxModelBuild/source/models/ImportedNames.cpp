@@ -139,7 +139,6 @@ namespace BraxEngine
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
         if (IsWellFormedName(text, length) && std::memchr(text, escape, length) == nullptr)
             return std::string(text, length);
-        static const char digits[] = "0123456789ABCDEF";
         std::string name;
         name.reserve(length + length / 2);
         for (std::size_t at = 0; at < length;)
@@ -152,8 +151,7 @@ namespace BraxEngine
             else
             {
                 // One byte at a time: what follows a bad byte may start a good sequence.
-                const char hex[] = {escape, 'x', digits[bytes[at] >> 4], digits[bytes[at] & 0xF]};
-                name.append(hex, sizeof(hex));
+                AppendEscapedByte(bytes[at], name);
             }
             at += sequence > 0 ? sequence : 1;
         }
@@ -215,6 +213,13 @@ namespace BraxEngine
             return false;
         }
         return true;
+    }
+
+    void AppendEscapedByte(unsigned char byte, std::string& text)
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        const char hex[] = {escape, 'x', digits[byte >> 4], digits[byte & 0xF]};
+        text.append(hex, sizeof(hex));
     }
 
     std::size_t WellFormedSequenceLength(const char* bytes, std::size_t left)

@@ -33,6 +33,9 @@ namespace BraxEngine
     // another name.
     bool IsNameForm(const char* bytes, std::size_t length);
 
+    // Appends \xHH, the spelling of a byte that names and log lines escape.
+    void AppendEscapedByte(unsigned char byte, std::string& text);
+
     // The length of the well-formed UTF-8 sequence without a NUL that starts
     // the bytes (left > 0 of them), or 0 when they start with none.
     std::size_t WellFormedSequenceLength(const char* bytes, std::size_t left);

@@ -42,13 +42,6 @@ namespace BraxEngine
             }
         }
 
-        void AppendEscape(unsigned char byte, std::string& line)
-        {
-            static const char digits[] = "0123456789ABCDEF";
-            const char hex[] = {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
-            line.append(hex, sizeof(hex));
-        }
-
         // Appends the spelling of what starts at `at`; returns the bytes of
         // the text it stands for. A character's escapes come as one piece,
         // so that a cut never splits them.
@@ -64,7 +57,7 @@ namespace BraxEngine
             if (sequence == 0)
             {
                 // One byte at a time: what follows a bad byte may start a good sequence.
-                AppendEscape(bytes[0], line);
+                AppendEscapedByte(bytes[0], line);
                 return 1;
             }
             if (!IsControl(bytes, sequence))
@@ -73,7 +66,7 @@ namespace BraxEngine
                 return sequence;
             }
             for (std::size_t index = 0; index < sequence; ++index)
-                AppendEscape(bytes[index], line);
+                AppendEscapedByte(bytes[index], line);
             return sequence;
         }
     }
