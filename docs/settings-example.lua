@@ -7,7 +7,11 @@
 -- nearly doubles each frame's time and can stall frames for seconds.
 -- Display.Textures.Anisotropy = 1
 
--- The window's size and the field of view.
--- Display.Width = 1280
--- Display.Height = 720
--- Display.FOV = 90
+-- Not settings of this file:
+-- * The window's size. The game always sets its client area to 1280 x 720, so
+--   Display.Width and Display.Height change nothing that lasts.
+-- * The field of view. Display.FOV is read by nothing; the game's is
+--   Game.Display.FOV in configs/game.lua in the data folder (90 shows a
+--   picture 45 degrees high). The game reads it as it starts; F5 reads the
+--   file again, and a new field of view shows from the window's next change
+--   of size.
