@@ -391,21 +391,19 @@ TEST_F(ModelLibraryTest, AnimatedFilesPoseAsTheySay)
     }
 }
 
-// Every animated model of the importer's test models that loads, played as
-// above. Those that do not pose as their files say are listed with why; a
-// file that starts to pose as it says should lose its reason. The list was
-// made by reading every file of the package; only OutOfMemory.off is left
-// out, which takes minutes to refuse.
-TEST_F(ModelLibraryTest, EveryAnimatedTestModelPosesAsItSays)
+namespace
 {
-    if (!std::filesystem::exists(testModels))
-        GTEST_SKIP() << "assimp-testmodels is not installed";
-    struct Case
+    // Every animated model of the importer's test models that loads. Those
+    // that do not pose as their files say are listed with why; a file that
+    // starts to pose as it says should lose its reason. The list was made by
+    // reading every file of the package; only OutOfMemory.off is left out,
+    // which takes minutes to refuse.
+    struct AnimatedTestModel
     {
         const char* file;
         const char* reason;  // why it does not pose as it says; null when it does
     };
-    const Case cases[] = {
+    const AnimatedTestModel animatedTestModels[] = {
         {"3DS/CameraRollAnim.3ds", nullptr},
         {"3DS/CameraRollAnimWithChildObject.3ds", nullptr},
         {"3DS/RotatingCube.3DS", nullptr},
@@ -462,9 +460,55 @@ TEST_F(ModelLibraryTest, EveryAnimatedTestModelPosesAsItSays)
         {"X/anim_test.x", nullptr},
         {"glTF2/simple_skin/simple_skin.gltf", nullptr},
     };
-    int posing = 0;
-    for (const Case& c : cases)
+
+    // The list is played a format folder at a time, each a test of its own
+    // that stays short on a slow machine, with how many of its files pose.
+    struct AnimatedTestModelFolder
     {
+        const char* folder;
+        int posing;
+    };
+    const AnimatedTestModelFolder animatedTestModelFolders[] = {
+        {"3DS", 4}, {"ASE", 6}, {"BVH", 3}, {"CSM", 1}, {"Collada", 2}, {"FBX", 2},
+        {"LWS", 14}, {"MDL", 13}, {"SMD", 3}, {"X", 3}, {"glTF2", 1},
+    };
+
+    bool InFolder(const AnimatedTestModel& model, const std::string& folder)
+    {
+        return std::string(model.file).compare(0, folder.size() + 1, folder + "/") == 0;
+    }
+
+    class EveryAnimatedTestModel : public ModelLibraryTest,
+                                   public testing::WithParamInterface<AnimatedTestModelFolder>
+    {
+    };
+}
+
+// Every file of the list lies in one of the folders, and 52 of them pose.
+TEST(AnimatedTestModels, TheFoldersHoldTheWholeListAndItsPosingFiles)
+{
+    int posing = 0;
+    for (const AnimatedTestModelFolder& folder : animatedTestModelFolders)
+        posing += folder.posing;
+    EXPECT_EQ(52, posing);
+    for (const AnimatedTestModel& model : animatedTestModels)
+    {
+        const auto holding = std::count_if(std::begin(animatedTestModelFolders), std::end(animatedTestModelFolders),
+                                           [&](const AnimatedTestModelFolder& folder) { return InFolder(model, folder.folder); });
+        EXPECT_EQ(1, holding) << model.file;
+    }
+}
+
+// Each animated test model of a folder, played as above.
+TEST_P(EveryAnimatedTestModel, PosesAsItSays)
+{
+    if (!std::filesystem::exists(testModels))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    int posing = 0;
+    for (const AnimatedTestModel& c : animatedTestModels)
+    {
+        if (!InFolder(c, GetParam().folder))
+            continue;
         SCOPED_TRACE(c.file);
         const Played played = PlayAgainstFile(std::string(testModels) + c.file);
         ASSERT_TRUE(played.loaded) << played.departure << "\n" << played.printed;
@@ -475,8 +519,13 @@ TEST_F(ModelLibraryTest, EveryAnimatedTestModelPosesAsItSays)
         posing += played.departure.empty() ? 1 : 0;
         ModelLibrary::Shutdown();
     }
-    EXPECT_EQ(52, posing);
+    EXPECT_EQ(GetParam().posing, posing);
 }
+
+INSTANTIATE_TEST_SUITE_P(ModelLibraryTest, EveryAnimatedTestModel, testing::ValuesIn(animatedTestModelFolders),
+                         [](const testing::TestParamInfo<AnimatedTestModelFolder>& info) {
+                             return std::string(info.param.folder);
+                         });
 
 namespace
 {

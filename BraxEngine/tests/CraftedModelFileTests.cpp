@@ -1,3 +1,4 @@
+#include "BusyMachineBackstop.h"
 #include "ColladaShapes.h"
 #include "ColladaTestEdits.h"
 #include "ImportReasons.h"
@@ -5,7 +6,6 @@
 #include "TestZip.h"
 
 #include "models/import/ChildImport.h"
-#include "models/import/ImportHelper.h"
 #include "models/import/NodeDepth.h"
 
 #include <BraxEngine/Bone.h>
@@ -25,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -248,14 +249,14 @@ namespace
         const uint64_t counted =
             file.countedAtMost > 0 ? std::min(unpackedCounted, file.countedAtMost) : unpackedCounted;
 
-        // A refusal by a bound must not turn into a timeout on a busy
-        // machine, where the worker gets a fraction of a processor.
+        // A refusal by a bound must not turn into a timeout on a busy machine.
+        std::optional<BusyMachineBackstop> backstop;
         if (file.outcome.ending == Ending::TimeBound || file.outcome.ending == Ending::MemoryBound ||
             file.outcome.ending == Ending::EitherBound || file.outcome.ending == Ending::AnyRefusalOrLoadedInRange)
-            ImportHelper::SetWallClock(20 * ImportBounds::ProcessorMicroseconds(counted) / 1000 + 60000);
+            backstop.emplace(counted);
         std::string printed;
         std::unique_ptr<Model> model = LoadPrinting(path, printed);
-        ImportHelper::SetWallClock(0);
+        backstop.reset();
         ChildImport::SetPhysicalMemory(0);
         const std::string reason = ImportErrorReason(printed, path);
         const Outcome& expected = file.outcome;

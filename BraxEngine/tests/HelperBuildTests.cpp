@@ -1,3 +1,4 @@
+#include "BusyMachineBackstop.h"
 #include "ColladaShapes.h"
 #include "ColladaTestEdits.h"
 #include "ImportReasons.h"
@@ -157,7 +158,13 @@ namespace
         ASSERT_EQ(0, stat(path.c_str(), &status));
         const uint64_t size = static_cast<uint64_t>(status.st_size);
         std::string printed;
-        std::unique_ptr<Model> model = LoadPrinting(path, printed);
+        std::unique_ptr<Model> model;
+        {
+            // Neither a bound's refusal nor a load may turn into a timeout on
+            // a busy machine.
+            BusyMachineBackstop backstop(size);
+            model = LoadPrinting(path, printed);
+        }
         const std::string reason = ImportErrorReason(printed, path);
         if (c.meshes >= 0)
         {
