@@ -493,8 +493,9 @@ TEST(AnimatedTestModels, TheFoldersHoldTheWholeListAndItsPosingFiles)
     EXPECT_EQ(52, posing);
     for (const AnimatedTestModel& model : animatedTestModels)
     {
-        const auto holding = std::count_if(std::begin(animatedTestModelFolders), std::end(animatedTestModelFolders),
-                                           [&](const AnimatedTestModelFolder& folder) { return InFolder(model, folder.folder); });
+        const auto holding =
+            std::count_if(std::begin(animatedTestModelFolders), std::end(animatedTestModelFolders),
+                          [&](const AnimatedTestModelFolder& folder) { return InFolder(model, folder.folder); });
         EXPECT_EQ(1, holding) << model.file;
     }
 }
