@@ -8,10 +8,12 @@
 -- Display.Textures.Anisotropy = 1
 
 -- Not settings of this file:
--- * The window's size. The game always sets its client area to 1280 x 720, so
---   Display.Width and Display.Height change nothing that lasts.
+-- * The window's size. The game sets its client area to 1280 x 720 as it
+--   starts, so Display.Width and Display.Height change nothing that lasts.
 -- * The field of view. Display.FOV is read by nothing; the game's is
 --   Game.Display.FOV in configs/game.lua in the data folder (90 shows a
 --   picture 45 degrees high). The game reads it as it starts; F5 reads the
 --   file again, and a new field of view shows from the window's next change
---   of size.
+--   of size. The build replaces its copy of that file whenever
+--   data/configs/game.lua is newer: keep a lasting change there (the README
+--   says more).

@@ -10,10 +10,11 @@
 #   session_start_game LOG [ARG...]  starts the game with the arguments, its
 #                                    output in LOG ($session_game_log); its
 #                                    process id in $game_pid
-#   session_track_progress FILE      has the game report its frames and game
-#                                    time in FILE (done by session_start_game)
-#   frames, wait_frames N, settle N SECONDS, wait_exit PID SECONDS
-#                                    the game's own progress
+#   session_track_progress FILE      has the game report its frames, game
+#                                    time and world time in FILE (done by
+#                                    session_start_game)
+#   frames, game_ms, world_ms, progress, wait_frames N, settle N SECONDS,
+#   wait_exit PID SECONDS            the game's own progress
 #   shot NAME, pixel NAME X Y, same A B GEOMETRY, wait_pixel NAME SECONDS X Y COLOUR [X Y]...,
 #   key KEY..., click X Y, press X Y NAME SECONDS X Y COLOUR,
 #   hold KEY... SECONDS, hold_until_still KEY... SECONDS
@@ -21,12 +22,14 @@
 #
 # Input is paced by the game's frames, not by the clock: on a busy machine a
 # frame can take more than a second, and a key pressed and released within one
-# frame, or a leg walked for a fixed time, is lost. Each wait still ends at
-# once when the game process $game_pid is gone (with the end of what it said
-# in $session_game_log, a crash's report), when the game draws no frame for
+# frame, or a leg walked for a fixed time, is lost. A walk is measured by the
+# time the game's world has simulated: below 15 frames a second the world's
+# physics fall behind game time. Each wait still ends at once when the game
+# process $game_pid is gone (with the end of what it said in
+# $session_game_log, a crash's report), when the game draws no frame for
 # $session_stall seconds (a hung game), or after $session_limit seconds in
-# all; a wait on game time also ends when the game draws frames while its
-# time stands still (a paused game).
+# all; a wait on the world's time also ends when the game draws frames while
+# that time stands still (a paused game).
 session_stall=${session_stall:-120}
 session_limit=${session_limit:-600}
 
@@ -89,8 +92,10 @@ session_start_game() {
 }
 
 # The engine rewrites the file named by BRAX_FRAME_PROGRESS after each frame:
-# "<frames> <game seconds>". Game time runs only while the game is not paused,
-# and by at most a second a frame.
+# "<frames> <game seconds> <world seconds>". Game time runs only while the
+# game is not paused, and by at most a second a frame; the world's time only
+# while the game's world is stepped (in a game, not paused), and by at most a
+# fifteenth of a second a frame.
 session_track_progress() {
   export BRAX_FRAME_PROGRESS=$1
   rm -f "$BRAX_FRAME_PROGRESS"
@@ -103,13 +108,23 @@ frames() {
   read -r count rest 2>/dev/null <"$BRAX_FRAME_PROGRESS"
   echo "${count:-0}"
 }
-# Game time in milliseconds.
-game_ms() {
-  local count time
+# Game time and the world's time in milliseconds.
+game_ms() { _progress_ms 1; }
+world_ms() { _progress_ms 2; }
+# The seconds in field $1 (after the frames) of the progress, in milliseconds.
+_progress_ms() {
+  local fields time
   [ -n "${BRAX_FRAME_PROGRESS:-}" ] || { echo $((SECONDS * 1000)); return; }
-  read -r count time 2>/dev/null <"$BRAX_FRAME_PROGRESS"
-  time=${time:-0.000}
+  read -r -a fields 2>/dev/null <"$BRAX_FRAME_PROGRESS"
+  time=${fields[$1]:-0.000}
   echo $((10#${time%.*} * 1000 + 10#$(printf '%.3s' "${time#*.}000")))
+}
+# The progress for a report: "frame F, game G s, world W s".
+progress() {
+  local game world
+  game=$(game_ms) world=$(world_ms)
+  printf 'frame %s, game %d.%03d s, world %d.%03d s\n' "$(frames)" \
+    $((game / 1000)) $((game % 1000)) $((world / 1000)) $((world % 1000))
 }
 # Whether the game process $game_pid is gone; says so once, with how it ended
 # and the end of what it said: from the first report of a sanitizer or of a
@@ -156,19 +171,19 @@ _stalled() {
 _gave_up() {
   _game_ended || _stalled "$1"
 }
-# Whether the game has drawn $session_still_frames frames while its time stood
-# still (paused): a wait on game time would wait for ever. Uses and updates
-# _time_ms and _time_frames; a wait sets _time_ms to -1 first.
+# Whether the game has drawn $session_still_frames frames while its world's
+# time stood still (paused): a wait on that time would wait for ever. Uses and
+# updates _world_ms and _world_frames; a wait sets _world_ms to -1 first.
 session_still_frames=${session_still_frames:-100}
-_time_stands() {
+_world_stands() {
   local ms now
-  ms=$(game_ms)
+  ms=$(world_ms)
   now=$(frames)
-  if [ "$ms" != "$_time_ms" ]; then
-    _time_ms=$ms
-    _time_frames=$now
-  elif [ $((now - _time_frames)) -ge "$session_still_frames" ]; then
-    echo "game-session: the game drew $session_still_frames frames while its time stood at $ms ms (paused?)"
+  if [ "$ms" != "$_world_ms" ]; then
+    _world_ms=$ms
+    _world_frames=$now
+  elif [ $((now - _world_frames)) -ge "$session_still_frames" ]; then
+    echo "game-session: the game drew $session_still_frames frames while its world's time stood at $ms ms (paused?)"
     return 0
   fi
   return 1
@@ -238,34 +253,34 @@ press() {
   return 1
 }
 same() { cmp -s <(convert "$shots/$1.png" -crop "$3" rgb:-) <(convert "$shots/$2.png" -crop "$3" rgb:-); }
-# Holds the keys together for the seconds of game time given last (a fraction
-# is allowed).
+# Holds the keys together for the seconds of the world's time given last (a
+# fraction is allowed).
 hold() {
   local keys=("${@:1:$#-1}") target began=$SECONDS
-  target=$(($(game_ms) + $(awk -v seconds="${*: -1}" 'BEGIN { printf "%d", seconds * 1000 }')))
+  target=$(($(world_ms) + $(awk -v seconds="${*: -1}" 'BEGIN { printf "%d", seconds * 1000 }')))
   xdotool keydown "${keys[@]}"
-  _seen_frames=-1 _time_ms=-1
-  while [ "$(game_ms)" -lt $target ]; do
-    { _gave_up $began || _time_stands; } && break
+  _seen_frames=-1 _world_ms=-1
+  while [ "$(world_ms)" -lt $target ]; do
+    { _gave_up $began || _world_stands; } && break
     sleep 0.05
   done
   xdotool keyup "${keys[@]}"; settle 1 0
 }
 # Holds the keys until the player stands against a wall, at most the seconds of
-# game time given last; false when the limit came first. Standing means: the
+# the world's time given last; false when the limit came first. Standing means: the
 # view above the hands (whose idle takes never rest) and below the engine's
 # debugging overlay (top left) stays the same, but for a few pixels of
 # rounding, over three looks each at least two frames after the last, so that
 # a game that draws slowly is not taken for a player at rest.
 hold_until_still() {
   local keys=("${@:1:$#-1}") limit unchanged=0 status=1 changed began=$SECONDS
-  limit=$(($(game_ms) + ${*: -1} * 1000))
+  limit=$(($(world_ms) + ${*: -1} * 1000))
   xdotool keydown "${keys[@]}"
   _still_look previous
-  _time_ms=-1
-  while [ "$(game_ms)" -lt $limit ]; do
+  _world_ms=-1
+  while [ "$(world_ms)" -lt $limit ]; do
     settle 2 0.4 || break
-    _time_stands && break
+    _world_stands && break
     _still_look current
     changed=$(compare -metric AE -fuzz 3% "$shots/still-previous.ppm" "$shots/still-current.ppm" null: 2>&1)
     if [ "${changed%%.*}" -le 50 ] 2>/dev/null; then
@@ -302,15 +317,19 @@ colour_near() {
 # Waits for the pixels at ($3, $4) and at each further pair of coordinates to
 # be the colour $5 within the tolerance in $tolerance (0 unless set:
 # translucent screens let a little of the level through); gives up once $2
-# seconds have passed and the game has drawn 5 frames for each of them. The
-# last look is kept as the screenshot NAME. Each look reads the raw dump once.
+# seconds have passed and the game has drawn 5 frames for each of them. With
+# $world_bound set, what is awaited comes of a walk: the wait also lasts until
+# the world has simulated $2 seconds, and ends when the world's time stands
+# still. The last look is kept as the screenshot NAME. Each look reads the raw
+# dump once.
 wait_pixel() {
   local name=$1 deadline=$((SECONDS + $2)) target=$(($(frames) + $2 * 5)) began=$SECONDS
-  local x=$3 y=$4 colour=$5 found points gave_up
+  local x=$3 y=$4 colour=$5 found points gave_up world_target=-1
+  [ -n "${world_bound:-}" ] && world_target=$(($(world_ms) + $2 * 1000))
   shift 5
   points="%[pixel:p{$x,$y}]"
   while [ $# -ge 2 ]; do points="$points %[pixel:p{$1,$2}]"; shift 2; done
-  _seen_frames=-1
+  _seen_frames=-1 _world_ms=-1
   while :; do
     xwd -root -silent >"$shots/$name.xwd"
     found=1
@@ -319,8 +338,9 @@ wait_pixel() {
     done
     gave_up=0
     if [ $found = 0 ]; then
-      { [ $SECONDS -ge $deadline ] && [ "$(frames)" -ge $target ]; } && gave_up=1
-      _gave_up $began && gave_up=1
+      { [ $SECONDS -ge $deadline ] && [ "$(frames)" -ge $target ] && [ "$(world_ms)" -ge $world_target ]; } &&
+        gave_up=1
+      { _gave_up $began || { [ $world_target -ge 0 ] && _world_stands; }; } && gave_up=1
     fi
     if [ $found = 1 ] || [ $gave_up = 1 ]; then
       convert "xwd:$shots/$name.xwd" "$shots/$name.png"

@@ -21,6 +21,7 @@ void FPSGame::OnUpdate()
     }
     if (this->currentState != nullptr)
         this->currentState->OnUpdate(deltaTime);
+    this->worldTime = this->world.scene.dynamicsWorld.GetSimulatedTime();
     if (this->gui != nullptr)
         this->gui->Step(deltaTime);
 }

@@ -178,6 +178,32 @@ TEST(DefaultScene, PausedUpdateStillRendersButMovesNothing)
     scene.RemoveViewport(withoutRenderer);
 }
 
+TEST(DefaultScene, TheWorldSimulatesAtMostFourSubStepsOfEachFrame)
+{
+    // Below 15 frames a second the world falls behind the time it is given;
+    // what it simulated is what moved its bodies.
+    struct Case
+    {
+        double frameStep;
+        int frames;
+        double simulated;
+    };
+    const Case cases[] = {{1.0 / 60.0, 60, 1.0}, {0.05, 40, 2.0}, {0.1, 30, 2.0}, {1.0, 3, 0.2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.frameStep);
+        DefaultScene scene;
+        for (int frame = 0; frame < c.frames; ++frame)
+            scene.Update(c.frameStep);
+        // Within one sub-step: the float time left over may or may not make one more.
+        EXPECT_NEAR(c.simulated, scene.dynamicsWorld.GetSimulatedTime(), 1.0 / 60.0 + 1e-4);
+        const double before = scene.dynamicsWorld.GetSimulatedTime();
+        scene.Pause();
+        scene.Update(1.0);
+        EXPECT_EQ(before, scene.dynamicsWorld.GetSimulatedTime());
+    }
+}
+
 TEST(DefaultScene, ABodyJoinsWhereItsNodeIsEvenWithoutASubStep)
 {
     // An update shorter than one physics sub-step only hands the motion state

@@ -126,6 +126,25 @@ namespace
         }
     }
 
+    TEST_F(FPSGameTest, TheWorldTimeIsWhatTheWorldSimulatedNotTheGameTime)
+    {
+        // At a frame a second the world simulates a fifteenth of each second;
+        // a paused game's world stands.
+        Start();
+        const double start = this->game->worldTime;
+        this->game->deltaTime = 1.0;
+        for (int frame = 0; frame < 3; ++frame)
+            this->game->OnUpdate();
+        EXPECT_NEAR(start + 0.2, this->game->worldTime, 1e-4);
+        EXPECT_EQ(this->game->world.scene.dynamicsWorld.GetSimulatedTime(), this->game->worldTime);
+
+        Send(BraxEngine::GameEvent_KeyPressed, keyEscape);
+        ASSERT_TRUE(this->game->IsPaused());
+        const double paused = this->game->worldTime;
+        this->game->OnUpdate();
+        EXPECT_EQ(paused, this->game->worldTime);
+    }
+
     TEST_F(FPSGameTest, AResizeFeedsOnlyTheCurrentCamera)
     {
         auto* player = GetPlayer().cameraNode.GetComponent<BraxEngine::CameraComponent>();

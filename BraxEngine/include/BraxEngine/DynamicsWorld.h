@@ -53,7 +53,16 @@ namespace BraxEngine
         btDbvtBroadphase& GetBroadphase() { return this->broadphase; }
         btCollisionDispatcher& GetDispatcher() { return this->dispatcher; }
 
+        // Seconds of every sub-step so far. A step limited to a few sub-steps
+        // simulates less than it is given, so on a slow frame this falls
+        // behind the time given to the steps.
+        double GetSimulatedTime() const { return this->simulatedTime; }
+
+    protected:
+        void internalSingleStepSimulation(btScalar timeStep) override;
+
     private:
         btGhostPairCallback ghostPairCallback;
+        double simulatedTime = 0.0;
     };
 }

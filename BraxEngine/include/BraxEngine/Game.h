@@ -195,6 +195,9 @@ namespace BraxEngine
         FrameStats frameStats;
         // Each finished frame of Run, for scripts that drive the game from outside.
         FrameProgressFile frameProgress;
+        // The seconds the game's world has simulated, for the frame progress:
+        // the engine steps no world of its own, so the game sets it in its update.
+        double worldTime = 0.0;
         bool captured = false;
         std::int32_t savedCursorX = 0;
         std::int32_t savedCursorY = 0;

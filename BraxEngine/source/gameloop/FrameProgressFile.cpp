@@ -27,17 +27,17 @@ namespace BraxEngine
             Log("Frame progress: cannot write %s", path);
             return false;
         }
-        Write(0, 0.0);
+        Write(0, 0.0, 0.0);
         return true;
     }
 
-    void FrameProgressFile::Write(std::uint64_t frames, double gameSeconds)
+    void FrameProgressFile::Write(std::uint64_t frames, double gameSeconds, double worldSeconds)
     {
         if (this->file == nullptr)
             return;
         // One write of the whole line, so that a reader never sees half of it.
         std::rewind(this->file);
-        std::fprintf(this->file, "%20" PRIu64 " %20.6f\n", frames, gameSeconds);
+        std::fprintf(this->file, "%20" PRIu64 " %20.6f %20.6f\n", frames, gameSeconds, worldSeconds);
         std::fflush(this->file);
     }
 

@@ -41,7 +41,7 @@ namespace BraxEngine
             OnEndFrame();
             this->frameStats.Add(FrameStage_Frame, FrameStats::Clock::now() - frameStart);
             this->frameStats.EndFrame();
-            this->frameProgress.Write(this->frameStats.GetFrameCount(), this->totalTime);
+            this->frameProgress.Write(this->frameStats.GetFrameCount(), this->totalTime, this->worldTime);
         }
         this->frameProgress.Close();
         FrameStats::active.store(nullptr);

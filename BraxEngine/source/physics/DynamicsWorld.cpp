@@ -29,6 +29,12 @@ namespace BraxEngine
         this->broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
     }
 
+    void DynamicsWorld::internalSingleStepSimulation(btScalar timeStep)
+    {
+        this->simulatedTime += timeStep;
+        btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+    }
+
     void DynamicsWorld::RayTest(const glm::vec3& from, const glm::vec3& to, btCollisionWorld::RayResultCallback& callback)
     {
         rayTest(btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z), callback);
